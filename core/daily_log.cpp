@@ -1,0 +1,157 @@
+#include "core/daily_log.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <vector>
+
+#include "core/posix_file.h"
+#include "core/trim.h"
+
+namespace quillfen {
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+constexpr std::size_t kPieceLimit = 64 * 1024;
+constexpr std::string_view kLineEnd = "\r\n";
+
+std::tm LocalTime(Clock::time_point moment) {
+    const std::time_t seconds = Clock::to_time_t(moment);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+Clock::time_point NextLocalMidnight(Clock::time_point moment) {
+    std::tm midnight = LocalTime(moment);
+    midnight.tm_mday += 1;
+    midnight.tm_hour = 0;
+    midnight.tm_min = 0;
+    midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    return Clock::from_time_t(std::mktime(&midnight));
+}
+
+void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        ThrowLastError(FileOperation::CreateDirectory, directory);
+    }
+}
+
+void SyncAndClose(PosixFile& file) {
+    if (::fsync(file.descriptor()) != 0 && errno != EINVAL) {
+        ThrowLastError(FileOperation::Write, file.path());
+    }
+    file.Close();
+}
+
+// Collects whole lines into pieces and writes each piece with one write on
+// the day's file, counting the lines that reached it.
+class DailyLogWriter {
+  public:
+    explicit DailyLogWriter(const DailyLogSource& source)
+        : source_(source), directory_(DailyLogDirectory(source.current_directory())) {}
+
+    std::size_t lines_written() const { return lines_written_; }
+
+    void Add(std::string_view text) {
+        const Clock::time_point now = source_.now();
+        if (!file_.is_open() || now >= next_midnight_) {
+            Flush();
+            if (file_.is_open()) {
+                SyncAndClose(file_);
+            }
+            OpenDayFile(now);
+        }
+        const std::string_view line = Trim(text);
+        if (!piece_.empty() && piece_.size() + line.size() + kLineEnd.size() > kPieceLimit) {
+            Flush();
+        }
+        piece_.append(line);
+        piece_.append(kLineEnd);
+        line_ends_.push_back(piece_.size());
+    }
+
+    void Finish() {
+        Flush();
+        if (file_.is_open()) {
+            SyncAndClose(file_);
+        }
+    }
+
+  private:
+    void OpenDayFile(Clock::time_point now) {
+        CreateDirectoryIfMissing(directory_);
+        file_ = OpenRegularFileForAppending(directory_ / DailyLogFileName(now));
+        next_midnight_ = NextLocalMidnight(now);
+    }
+
+    void Flush() {
+        if (piece_.empty()) {
+            return;
+        }
+        std::size_t written = 0;
+        try {
+            WriteAll(file_, piece_, written);
+        } catch (const FileError&) {
+            CountLinesWithin(written);
+            throw;
+        }
+        CountLinesWithin(written);
+        piece_.clear();
+        line_ends_.clear();
+    }
+
+    void CountLinesWithin(std::size_t written) {
+        for (const std::size_t end : line_ends_) {
+            if (end <= written) {
+                ++lines_written_;
+            }
+        }
+    }
+
+    const DailyLogSource& source_;
+    const std::filesystem::path directory_;
+    PosixFile file_;
+    Clock::time_point next_midnight_{};
+    std::string piece_;
+    std::vector<std::size_t> line_ends_;
+    std::size_t lines_written_ = 0;
+};
+
+}  // namespace
+
+DailyLogSource SystemDailyLogSource() {
+    return {[] { return std::filesystem::current_path(); }, [] { return Clock::now(); }};
+}
+
+std::string DailyLogFileName(Clock::time_point moment) {
+    const std::tm local = LocalTime(moment);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d.txt", &local);
+    return name;
+}
+
+std::filesystem::path DailyLogDirectory(const std::filesystem::path& current_directory) {
+    return current_directory / "FILE";
+}
+
+void AppendLinesToDailyLog(std::span<const std::string> texts, const DailyLogSource& source) {
+    if (texts.empty()) {
+        return;
+    }
+    DailyLogWriter writer(source);
+    try {
+        for (const std::string& text : texts) {
+            writer.Add(text);
+        }
+        writer.Finish();
+    } catch (const FileError& error) {
+        throw DailyLogError(error, writer.lines_written(), texts.size());
+    }
+}
+
+}  // namespace quillfen

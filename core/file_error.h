@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace quillfen {
+
+// What the program was doing with a file when it failed.
+enum class FileOperation { Open, Read, CreateDirectory, Write, Close };
+
+// Reasons the program itself finds, beyond the system's errno values.
+enum class FileProblem { NotRegularFile = 1 };
+
+const std::error_category& FileProblemCategory();
+std::error_code make_error_code(FileProblem problem);
+
+// A file operation that failed: which one, on which path, and the system's reason.
+class FileError : public std::system_error {
+  public:
+    FileError(FileOperation operation, std::filesystem::path path, std::error_code reason);
+
+    FileOperation operation() const { return operation_; }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    FileOperation operation_;
+    std::filesystem::path path_;
+};
+
+// Throws a FileError for `path` with the reason in errno.
+[[noreturn]] void ThrowLastError(FileOperation operation, const std::filesystem::path& path);
+
+}  // namespace quillfen
+
+template <>
+struct std::is_error_code_enum<quillfen::FileProblem> : std::true_type {};

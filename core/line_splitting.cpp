@@ -1,0 +1,25 @@
+#include "core/line_splitting.h"
+
+#include "core/trim.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::size_t kLinesPerProgressStep = 1 << 16;
+
+}  // namespace
+
+std::vector<std::string> SplitTrimmedLines(std::string_view text,
+                                           const ProgressCallback& progress) {
+    std::vector<std::string> lines;
+    const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
+    ForEachLine(text, [&](std::string_view line) {
+        lines.emplace_back(Trim(line));
+        if (progress && lines.size() % kLinesPerProgressStep == 0) {
+            progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
+        }
+    });
+    return lines;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,82 @@
+#include "core/text_file_reading.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "core/file_error.h"
+#include "core/line_splitting.h"
+#include "core/posix_file.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::size_t kReadPiece = std::size_t{8} << 20;
+
+// Shares of the whole load that reading and decoding take; splitting takes the rest.
+constexpr double kReadShare = 0.4;
+constexpr double kDecodeShare = 0.1;
+
+void Report(const ProgressCallback& progress, double fraction) {
+    if (progress) {
+        progress(std::min(fraction, 1.0));
+    }
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallback& progress) {
+    PosixFile file = OpenRegularFileForReading(path);
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    std::string bytes;
+    bytes.reserve(expected);
+    std::size_t size = 0;
+    // The file may grow or shrink while it is read: read until its end, not
+    // just the size seen at the start.
+    while (true) {
+        if (bytes.size() < size + kReadPiece) {
+            bytes.resize(size + kReadPiece);
+        }
+        const ssize_t count = ::read(file.descriptor(), bytes.data() + size, kReadPiece);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowLastError(FileOperation::Read, path);
+        }
+        if (count == 0) {
+            break;
+        }
+        size += static_cast<std::size_t>(count);
+        if (expected > 0) {
+            Report(progress,
+                   kReadShare * static_cast<double>(size) / static_cast<double>(expected));
+        }
+    }
+    bytes.resize(size);
+    file.Close();
+    return bytes;
+}
+
+}  // namespace
+
+TextFileLines ReadTextFileLines(const std::filesystem::path& path,
+                                const ProgressCallback& progress) {
+    Report(progress, 0.0);
+    DecodedText decoded = DecodeText(ReadWholeFile(path, progress));
+    constexpr double kSplitStart = kReadShare + kDecodeShare;
+    Report(progress, kSplitStart);
+    TextFileLines result{
+        SplitTrimmedLines(
+            decoded.utf8,
+            [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
+        decoded.encoding};
+    Report(progress, 1.0);
+    return result;
+}
+
+}  // namespace quillfen

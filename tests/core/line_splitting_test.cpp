@@ -1,0 +1,86 @@
+#include "core/line_splitting.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/trim.h"
+
+namespace quillfen {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class SplitTrimmedLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitTrimmedLinesTest, SplitsAtEveryLineEndAndTrims) {
+    EXPECT_THAT(SplitTrimmedLines(GetParam().text), ElementsAreArray(GetParam().lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SplitTrimmedLinesTest,
+    ::testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"OneLineWithoutEnd", "a", {"a"}},
+                      SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
+                      SplitCase{"LoneLf", "a\nb", {"a", "b"}},
+                      SplitCase{"LoneCr", "a\rb\r", {"a", "b"}},
+                      SplitCase{"MixedEnds", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+                      SplitCase{"CrCrLfIsTwoEnds", "a\r\r\nb", {"a", "", "b"}},
+                      SplitCase{"LfCrIsTwoEnds", "a\n\rb", {"a", "", "b"}},
+                      SplitCase{"OnlyLineEnds", "\r\n\n\r", {"", "", ""}},
+                      SplitCase{
+                          "BlankAndSpaceLinesStayEmpty", "x\n\n   \n\t\ny", {"x", "", "", "", "y"}},
+                      SplitCase{"TrimsOuterKeepsInner", "  a b \t\n\tc  d\x01", {"a b", "c  d"}},
+                      SplitCase{"EndOfFileMarkerIsText",
+                                "a\x1A"
+                                "b\n",
+                                {"a\x1A"
+                                 "b"}},
+                      SplitCase{"HangulIsKept", " 한글 목록 \r\n", {"한글 목록"}}),
+    [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+struct TrimCase {
+    const char* name;
+    std::string text;
+    std::string trimmed;
+};
+
+class TrimTest : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimTest, RemovesControlsAndSpacesAtBothEnds) {
+    EXPECT_EQ(Trim(GetParam().text), GetParam().trimmed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TrimTest,
+    ::testing::Values(
+        TrimCase{"Empty", "", ""}, TrimCase{"OnlyBlanks", " \t\r\n\v\f", ""},
+        TrimCase{"InnerSpacesStay", " a  b ", "a  b"},
+        TrimCase{"AllControlsUpToSpace", std::string("\x00\x1F z\x7F \x01", 7), "z\x7F"},
+        TrimCase{"NonBreakingSpaceIsNoControl", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},
+        TrimCase{"IdeographicSpaceStays", "\xE3\x80\x80가", "\xE3\x80\x80가"}),
+    [](const ::testing::TestParamInfo<TrimCase>& info) { return info.param.name; });
+
+TEST(SplitTrimmedLinesTest, ReportsProgressUpToTheWholeText) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += "line\n";
+    }
+    double last = 0.0;
+    int reports = 0;
+    const auto lines = SplitTrimmedLines(text, [&](double done) {
+        EXPECT_GE(done, last);
+        EXPECT_LE(done, 1.0);
+        last = done;
+        ++reports;
+    });
+    EXPECT_EQ(lines.size(), 200000u);
+    EXPECT_GT(reports, 1);
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,71 @@
+#include "core/missing_lines.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillfen {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+struct ExtractionCase {
+    const char* name;
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    std::vector<std::string> missing;
+};
+
+class FindMissingLinesTest : public ::testing::TestWithParam<ExtractionCase> {};
+
+TEST_P(FindMissingLinesTest, ListsLeftLinesThatRightLacks) {
+    const ExtractionCase& c = GetParam();
+    EXPECT_THAT(FindMissingLines(c.left, c.right), ElementsAreArray(c.missing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, FindMissingLinesTest,
+    ::testing::Values(
+        ExtractionCase{"TrimsLeftSkipsBlanks", {"a", " b ", "", "c"}, {"b"}, {"a", "c"}},
+        ExtractionCase{"DuplicatesAreKept", {"a", "a"}, {}, {"a", "a"}},
+        ExtractionCase{"EmptyLeft", {}, {"a"}, {}},
+        ExtractionCase{"EmptyRightListsEveryNonBlank", {"x", "  ", "\t", "y"}, {}, {"x", "y"}},
+        ExtractionCase{"BlankLeftNeverListedEvenWithoutBlankRight", {"", " "}, {"z"}, {}},
+        ExtractionCase{"UntrimmedRightDoesNotMatch", {"b", "c"}, {" b", "c\t"}, {"b", "c"}},
+        ExtractionCase{"CaseMatters", {"Abc", "abc"}, {"abc"}, {"Abc"}},
+        ExtractionCase{"LeftOrderIsKept", {"3", "1", "2", "1"}, {"2"}, {"3", "1", "1"}},
+        ExtractionCase{"HangulComparedExactly", {"홍길동", "김철수 "}, {"김철수"}, {"홍길동"}},
+        ExtractionCase{
+            "NfcAndNfdDiffer", {"\xEA\xB0\x80"}, {"\xE1\x84\x80\xE1\x85\xA1"}, {"\xEA\xB0\x80"}},
+        ExtractionCase{"RightDuplicatesDoNotMatter", {"a", "b"}, {"a", "a", "a"}, {"b"}}),
+    [](const ::testing::TestParamInfo<ExtractionCase>& info) { return info.param.name; });
+
+TEST(FindMissingLinesTest, MatchesTheLinearSearchOnMixedLists) {
+    // The hash lookup must give exactly what searching the right list entry by
+    // entry gives.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    for (int i = 0; i < 3000; ++i) {
+        std::string entry(i % 7 == 0 ? " " : "");
+        entry += std::to_string(i % 1000);
+        if (i % 5 == 0) {
+            entry.append("\t");
+        }
+        left.push_back(entry);
+        if (i % 3 == 0) {
+            right.push_back(std::to_string(i % 1200));
+        }
+    }
+    std::vector<std::string> expected;
+    for (const std::string& entry : left) {
+        const std::string_view trimmed = std::string_view(entry).substr(
+            entry.find_first_not_of(" \t"),
+            entry.find_last_not_of(" \t") - entry.find_first_not_of(" \t") + 1);
+        if (std::find(right.begin(), right.end(), trimmed) == right.end()) {
+            expected.emplace_back(trimmed);
+        }
+    }
+    EXPECT_THAT(FindMissingLines(left, right), ElementsAreArray(expected));
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,108 @@
+#include "core/text_decoding.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace quillfen {
+namespace {
+
+struct DecodingCase {
+    const char* name;
+    std::string bytes;
+    std::string expected_utf8;
+    TextEncoding expected_encoding;
+};
+
+void PrintTo(const DecodingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DecodingTest : public ::testing::TestWithParam<DecodingCase> {};
+
+TEST_P(DecodingTest, DecodesByTheRules) {
+    const DecodingCase& c = GetParam();
+    const DecodedText decoded = DecodeText(c.bytes);
+    EXPECT_EQ(decoded.utf8, c.expected_utf8);
+    EXPECT_EQ(decoded.encoding, c.expected_encoding);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, DecodingTest,
+    ::testing::Values(
+        DecodingCase{"Empty", "", "", TextEncoding::Utf8},
+        DecodingCase{"Ascii", "abc\r\nd\\e", "abc\r\nd\\e", TextEncoding::Utf8},
+        DecodingCase{"AsciiWithNul", "a\0b"s, "a\0b"s, TextEncoding::Utf8},
+        DecodingCase{"Utf8Hangul", "\xED\x95\x9C\xEA\xB8\x80 ok", "한글 ok", TextEncoding::Utf8},
+        DecodingCase{"Utf8FourByte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", TextEncoding::Utf8},
+        DecodingCase{"Utf8BomIsDropped", "\xEF\xBB\xBF\xED\x95\x9C\r\n", "한\r\n",
+                     TextEncoding::Utf8WithBom},
+        DecodingCase{"Utf8BomAlone", "\xEF\xBB\xBF", "", TextEncoding::Utf8WithBom},
+        DecodingCase{"Utf8BomKeepsBrokenBytes",
+                     "\xEF\xBB\xBF"
+                     "a\xFF\xED\x95\x9C",
+                     "a\xC3\xBF한", TextEncoding::Utf8WithBom},
+        DecodingCase{"Utf16LittleEndian", "\xFF\xFE\x5C\xD5\x00\xAE\x0D\x00\x0A\x00x\x00"s,
+                     "한글\r\nx", TextEncoding::Utf16LittleEndian},
+        DecodingCase{"Utf16BigEndian", "\xFE\xFF\xD5\x5C\xAE\x00"s, "한글",
+                     TextEncoding::Utf16BigEndian},
+        DecodingCase{"Utf16SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80",
+                     TextEncoding::Utf16LittleEndian},
+        // Broken UTF-16 is read as CP949, so its bytes survive; FF and FE are
+        // no CP949 characters and are kept as themselves.
+        DecodingCase{"Utf16OddLengthFallsBack", "\xFF\xFE\x41\x00\x42"s,
+                     "\xC3\xBF\xC3\xBE"
+                     "A\0B"s,
+                     TextEncoding::Cp949},
+        DecodingCase{"Utf16UnpairedSurrogateFallsBack", "\xFF\xFE\x00\xD8\x41\x00"s,
+                     "\xC3\xBF\xC3\xBE\0\xC3\x98"
+                     "A\0"s,
+                     TextEncoding::Cp949},
+        DecodingCase{"Cp949Hangul", "\xC7\xD1\xB1\xDB\r\n", "한글\r\n", TextEncoding::Cp949},
+        DecodingCase{"Cp949ExtendedUhc", "\x8C\x63\xC1\x64\x94\xEE", "똠햏뷁", TextEncoding::Cp949},
+        DecodingCase{"Cp949SymbolAndBackslash", "\xA1\xC6\\", "°\\", TextEncoding::Cp949},
+        DecodingCase{"Cp949LoneLeadAtEndIsKept", "\xC7\xD1\xC7", "한\xC3\x87", TextEncoding::Cp949},
+        DecodingCase{"Cp949LeadBeforeAsciiKeepsBoth", "\xC7\xD1\x81\x30",
+                     "한\xC2\x81"
+                     "0",
+                     TextEncoding::Cp949},
+        DecodingCase{"Cp949BrokenBytesInTheMiddle", "\xB1\xDB\xFF\xFFz\xB1\xDB",
+                     "글\xC3\xBF\xC3\xBFz글", TextEncoding::Cp949},
+        // Not UTF-8 (an overlong form, a surrogate), so read as CP949.
+        DecodingCase{"Utf8OverlongIsCp949", "\xC0\xAF", "유", TextEncoding::Cp949},
+        DecodingCase{"Utf8SurrogateIsCp949WithBrokenBytes", "\xED\xA0\x80",
+                     "\xC3\xAD\xC2\xA0\xC2\x80", TextEncoding::Cp949}),
+    [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
+
+TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
+    // Every single high byte, alone, decodes to a text of its own.
+    std::set<std::string> seen;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const std::string bytes(1, static_cast<char>(byte));
+        const DecodedText decoded = DecodeText(bytes);
+        EXPECT_TRUE(IsValidUtf8(decoded.utf8)) << byte;
+        EXPECT_TRUE(seen.insert(decoded.utf8).second) << "byte " << byte << " collides";
+    }
+}
+
+TEST(DecodingTest, Utf8ValidationFollowsTheStandard) {
+    EXPECT_TRUE(IsValidUtf8("plain ascii text that is longer than a word"));
+    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));   // U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+    EXPECT_FALSE(IsValidUtf8("\xE0\x80\x80"));      // overlong
+    EXPECT_FALSE(IsValidUtf8("abcdefgh\x80"));      // stray continuation after a fast word
+    EXPECT_FALSE(IsValidUtf8("\xED\x95"));          // cut short
+}
+
+TEST(DecodingTest, EncodingNamesForTheUser) {
+    EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
+    EXPECT_EQ(EncodingName(TextEncoding::Utf8WithBom), "UTF-8 BOM");
+    EXPECT_EQ(EncodingName(TextEncoding::Utf16LittleEndian), "UTF-16 LE");
+    EXPECT_EQ(EncodingName(TextEncoding::Cp949), "CP949");
+}
+
+}  // namespace
+}  // namespace quillfen

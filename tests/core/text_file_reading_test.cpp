@@ -1,0 +1,121 @@
+#include "core/text_file_reading.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/file_error.h"
+#include "temp_dir.h"
+
+namespace quillfen {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+TEST(ReadTextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
+    TempDir dir;
+    const auto file = dir.Write("list.txt", "\xC7\xD1\xB1\xDB  \r\n\r\n  \tb c \r\nlast");
+    const TextFileLines read = ReadTextFileLines(file);
+    EXPECT_THAT(read.lines, ElementsAre("한글", "", "b c", "last"));
+    EXPECT_EQ(read.encoding, TextEncoding::Cp949);
+}
+
+TEST(ReadTextFileLinesTest, EmptyFileHasNoLines) {
+    TempDir dir;
+    const TextFileLines read = ReadTextFileLines(dir.Write("empty.txt", ""));
+    EXPECT_TRUE(read.lines.empty());
+    EXPECT_EQ(read.encoding, TextEncoding::Utf8);
+}
+
+TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 300000; ++i) {
+        text += " 줄 " + std::to_string(i) + "\r\n";
+    }
+    std::vector<double> reports;
+    const TextFileLines read = ReadTextFileLines(dir.Write("big.txt", text),
+                                                 [&](double done) { reports.push_back(done); });
+    ASSERT_EQ(read.lines.size(), 300000u);
+    EXPECT_EQ(read.lines.back(), "줄 299999");
+    ASSERT_GT(reports.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.front(), 0.0);
+    EXPECT_EQ(reports.back(), 1.0);
+}
+
+struct ReadErrorCase {
+    const char* name;
+    // Makes the path to read inside `dir`.
+    std::filesystem::path (*make)(const TempDir& dir);
+    FileOperation operation;
+    std::error_code reason;
+};
+
+void PrintTo(const ReadErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadTextFileErrorTest : public ::testing::TestWithParam<ReadErrorCase> {};
+
+TEST_P(ReadTextFileErrorTest, NamesTheFileAndTheReason) {
+    const ReadErrorCase& c = GetParam();
+    TempDir dir;
+    const std::filesystem::path path = c.make(dir);
+    try {
+        ReadTextFileLines(path);
+        FAIL() << "no error for " << path;
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation(), c.operation);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_EQ(error.code(), c.reason);
+        EXPECT_THAT(error.what(), HasSubstr(path.string()));
+        EXPECT_THAT(error.what(), HasSubstr(c.reason.message()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, ReadTextFileErrorTest,
+    ::testing::Values(
+        ReadErrorCase{"Missing", [](const TempDir& dir) { return dir.path() / "absent.txt"; },
+                      FileOperation::Open,
+                      std::make_error_code(std::errc::no_such_file_or_directory)},
+        ReadErrorCase{"Directory", [](const TempDir& dir) { return dir.path(); },
+                      FileOperation::Open, std::make_error_code(std::errc::is_a_directory)},
+        ReadErrorCase{"FifoDoesNotBlock",
+                      [](const TempDir& dir) {
+                          const auto fifo = dir.path() / "fifo";
+                          EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                          return fifo;
+                      },
+                      FileOperation::Open, make_error_code(FileProblem::NotRegularFile)},
+        ReadErrorCase{"Device", [](const TempDir&) { return std::filesystem::path("/dev/zero"); },
+                      FileOperation::Open, make_error_code(FileProblem::NotRegularFile)},
+        // A regular file whose read fails at once.
+        ReadErrorCase{"ReadFailure",
+                      [](const TempDir&) { return std::filesystem::path("/proc/self/mem"); },
+                      FileOperation::Read, std::error_code(EIO, std::generic_category())}),
+    [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+
+TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    TempDir dir;
+    const auto file = dir.Write("secret.txt", "x\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    try {
+        ReadTextFileLines(file);
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
+    }
+}
+
+}  // namespace
+}  // namespace quillfen
