@@ -1,1 +1,150 @@
+// Where the time of a comparison goes: decoding, splitting and trimming, the
+// lookup, and the daily log against one plain write of the same bytes.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/daily_log.h"
+#include "core/line_splitting.h"
+#include "core/missing_lines.h"
+#include "core/text_decoding.h"
+
+namespace {
+
+using namespace quillfen;
+
+constexpr std::string_view kSyllables[] = {"김", "이", "박", "민", "수", "영", "지", "서", "울"};
+
+// `count` lines of about 25 bytes, Korean and ASCII mixed.
+std::vector<std::string> MakeLines(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> lines;
+    lines.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line;
+        for (int s = 0; s < 3; ++s) {
+            line += kSyllables[random() % std::size(kSyllables)];
+        }
+        line += ' ';
+        line += std::to_string(random() % 10000000);
+        line += " Seoul";
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines, std::string_view end) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += end;
+    }
+    return text;
+}
+
+// The same text in CP949: Hangul syllables become two bytes each.
+std::string ToCp949Like(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "\xC7\xD1\xB1\xDB\xB8\xF1 ";
+        text += std::to_string(i);
+        text += " Seoul\r\n";
+    }
+    return text;
+}
+
+void BM_DecodeUtf8(benchmark::State& state) {
+    const std::string text = Join(MakeLines(state.range(0), 1), "\n");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DecodeText(text));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeUtf8)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeCp949(benchmark::State& state) {
+    const std::string text = ToCp949Like(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DecodeText(text));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeCp949)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_SplitTrimmedLines(benchmark::State& state) {
+    const std::string text = Join(MakeLines(state.range(0), 2), " \r\n");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SplitTrimmedLines(text));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SplitTrimmedLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_FindMissingLines(benchmark::State& state) {
+    const std::vector<std::string> left = MakeLines(state.range(0), 3);
+    std::vector<std::string> right;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        if (i % 10 != 0) {
+            right.push_back(left[i]);
+        }
+    }
+    std::shuffle(right.begin(), right.end(), std::mt19937(4));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindMissingLines(left, right));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
+}
+BENCHMARK(BM_FindMissingLines)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path BenchDirectory() {
+    const auto directory = std::filesystem::temp_directory_path() / "quillfen-bench";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    return directory;
+}
+
+void BM_DailyLog(benchmark::State& state) {
+    const std::vector<std::string> lines = MakeLines(state.range(0), 5);
+    const auto directory = BenchDirectory();
+    const DailyLogSource source{[&] { return directory; },
+                                [] { return std::chrono::system_clock::now(); }};
+    for (auto _ : state) {
+        AppendLinesToDailyLog(lines, source);
+        state.PauseTiming();
+        std::filesystem::remove_all(directory / "FILE");
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(directory);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_DailyLog)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The floor for the daily log: the same bytes in one write, then synced.
+void BM_DailyLogFloor(benchmark::State& state) {
+    const std::vector<std::string> lines = MakeLines(state.range(0), 5);
+    const auto directory = BenchDirectory();
+    const auto file = directory / "floor.txt";
+    for (auto _ : state) {
+        const std::string text = Join(lines, "\r\n");
+        const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        benchmark::DoNotOptimize(::write(descriptor, text.data(), text.size()));
+        ::fsync(descriptor);
+        ::close(descriptor);
+        state.PauseTiming();
+        std::filesystem::remove(file);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(directory);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_DailyLogFloor)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,25 +1,30 @@
 #include "core/missing_lines.h"
 
 #include <string_view>
-#include <unordered_set>
 
+#include "core/line_set.h"
 #include "core/trim.h"
 
 namespace quillfen {
 
 std::vector<std::string> FindMissingLines(const std::vector<std::string>& left,
                                           const std::vector<std::string>& right) {
-    std::unordered_set<std::string_view> present;
-    present.reserve(right.size());
-    for (const std::string& entry : right) {
-        present.insert(entry);
-    }
+    const LineSet present(right);
     std::vector<std::string> missing;
-    for (const std::string& entry : left) {
-        const std::string_view line = Trim(entry);
-        if (!line.empty() && !present.contains(line)) {
-            missing.emplace_back(line);
+    std::string_view batch[LineSet::kBatch];
+    for (std::size_t start = 0; start < left.size(); start += LineSet::kBatch) {
+        std::size_t count = 0;
+        for (std::size_t i = start; i < std::min(start + LineSet::kBatch, left.size()); ++i) {
+            const std::string_view line = Trim(left[i]);
+            if (!line.empty()) {
+                batch[count++] = line;
+            }
         }
+        present.ForEachContains(std::span(batch, count), [&](std::size_t index, bool contained) {
+            if (!contained) {
+                missing.emplace_back(batch[index]);
+            }
+        });
     }
     return missing;
 }
