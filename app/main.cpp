@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "ui/U_Main.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillfen"));
+    TFrm_Main window;
+    Frm_Main = &window;
+    window.show();
+    return QApplication::exec();
+}

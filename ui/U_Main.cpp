@@ -1,0 +1,114 @@
+#include "ui/U_Main.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFont>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <cmath>
+
+#include "core/daily_log.h"
+#include "core/missing_lines.h"
+#include "core/text_file_reading.h"
+#include "ui/click_notifier.h"
+#include "ui/error_reporting.h"
+#include "ui/file_chooser.h"
+#include "ui/pane_list.h"
+#include "ui/wait_cursor.h"
+
+TFrm_Main* Frm_Main = nullptr;
+
+namespace {
+
+const QPoint kDesignedPosition(536, 308);
+
+// Share of a load's progress that reading the file takes; filling the pane,
+// the slower part, takes the rest.
+constexpr double kReadShare = 0.1;
+
+QFont DesignedFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFileDialog* MakeFileChooser(QWidget* parent, const QString& name) {
+    auto* chooser = new QFileDialog(parent);
+    chooser->setObjectName(name);
+    SetUpFileChooser(*chooser);
+    return chooser;
+}
+
+// Shows `fraction` on `indicator` and lets the window repaint. Input stays
+// queued until the running handler returns, so no handler starts inside it.
+void ShowProgress(QProgressBar& indicator, double fraction) {
+    const int span = indicator.maximum() - indicator.minimum();
+    indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+TFrm_Main::TFrm_Main(QWidget* parent)
+    : QWidget(parent),
+      OpenDialog1(MakeFileChooser(this, QStringLiteral("OpenDialog1"))),
+      OpenDialog2(MakeFileChooser(this, QStringLiteral("OpenDialog2"))) {
+    // The icon lives in this library's resources, which a static library
+    // must register by hand.
+    Q_INIT_RESOURCE(resources);
+    setupUi(this);
+    setFont(DesignedFont());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quillfen.svg")));
+    setFixedSize(size());
+    move(kDesignedPosition);
+
+    connect(Button1, &QPushButton::clicked, this, &TFrm_Main::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFrm_Main::Button2Click);
+    auto* memo1_clicks = new ClickNotifier(Memo1->viewport());
+    connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
+}
+
+void TFrm_Main::Button1Click() {
+    RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog1, *Memo1, *ProgressBar1); });
+}
+
+void TFrm_Main::Button2Click() {
+    RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog2, *Memo2, *ProgressBar2); });
+}
+
+void TFrm_Main::Memo1Click() {
+    RunReportingErrors(this, [this] { FindMissingLinesIntoResult(); });
+}
+
+void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
+                                 QProgressBar& indicator) {
+    const QString name = ChooseFile(chooser);
+    if (!FileExists(name)) {
+        ShowInformation(this, QStringLiteral("파일이 존재하지 않습니다"));
+        return;
+    }
+    const WaitCursor wait;
+    ShowProgress(indicator, 0.0);
+    const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
+        QFile::encodeName(name).toStdString(),
+        [&](double done) { ShowProgress(indicator, kReadShare * done); });
+    AppendPaneLines(pane, file.lines, [&](double done) {
+        ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);
+    });
+    ShowProgress(indicator, 1.0);
+}
+
+void TFrm_Main::FindMissingLinesIntoResult() {
+    const WaitCursor wait;
+    const std::vector<std::string> missing =
+        quillfen::FindMissingLines(ReadPaneLines(*Memo1), ReadPaneLines(*Memo2));
+    ReplacePaneLines(*Memo3, missing);
+    AppendToDailyLog(missing);
+}
+
+void TFrm_Main::AppendToDailyLog(const std::vector<std::string>& lines) {
+    quillfen::AppendLinesToDailyLog(lines);
+}

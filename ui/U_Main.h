@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "ui_U_Main.h"
+
+class QFileDialog;
+class QPlainTextEdit;
+class QProgressBar;
+
+// The program's one window: a left and a right pane, each with its load button,
+// progress indicator and list, and the result pane below them. Loading a file
+// appends its lines to a pane; a click on the left pane lists the left lines
+// that the right pane lacks and records them in the daily log.
+class TFrm_Main : public QWidget, private Ui::TFrm_Main {
+    Q_OBJECT
+  public:
+    explicit TFrm_Main(QWidget* parent = nullptr);
+
+    // Appends `lines`, in order, to today's daily log.
+    void AppendToDailyLog(const std::vector<std::string>& lines);
+
+  private slots:
+    void Button1Click();
+    void Button2Click();
+    void Memo1Click();
+
+  private:
+    void LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane, QProgressBar& indicator);
+    void FindMissingLinesIntoResult();
+
+    QFileDialog* OpenDialog1;
+    QFileDialog* OpenDialog2;
+};
+
+// The one window, set at start-up.
+extern TFrm_Main* Frm_Main;

@@ -1,0 +1,26 @@
+#include "ui/click_notifier.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+
+ClickNotifier::ClickNotifier(QWidget* target) : QObject(target), target_(target) {
+    target->installEventFilter(this);
+}
+
+bool ClickNotifier::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != target_) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool click = pressed_ && mouse->button() == Qt::LeftButton &&
+                           target_->rect().contains(mouse->position().toPoint());
+        pressed_ = false;
+        if (click) {
+            emit clicked();
+        }
+    }
+    return false;
+}

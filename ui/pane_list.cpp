@@ -1,0 +1,83 @@
+#include "ui/pane_list.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "core/line_splitting.h"
+
+namespace {
+
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// Joins lines [begin, end) into one text, each followed by a line end.
+std::string JoinEntries(const std::vector<std::string>& lines, std::size_t begin, std::size_t end) {
+    std::size_t size = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        size += lines[i].size() + 1;
+    }
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = begin; i < end; ++i) {
+        text += lines[i];
+        text += '\n';
+    }
+    return text;
+}
+
+bool EndsWithLineEnd(const QTextDocument& document) {
+    // The last block is empty exactly when the text is empty or ends with a
+    // line end.
+    return document.lastBlock().length() <= 1;
+}
+
+}  // namespace
+
+std::vector<std::string> ReadPaneLines(const QPlainTextEdit& pane) {
+    // toRawText keeps every character as it is (toPlainText would turn
+    // non-breaking spaces into spaces); blocks end in U+2029 and soft breaks
+    // are U+2028, both line ends here.
+    QString text = pane.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    const QByteArray utf8 = text.toUtf8();
+    std::vector<std::string> lines;
+    quillfen::ForEachLine(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                          [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+void AppendPaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines,
+                     const quillfen::ProgressCallback& progress) {
+    QTextDocument& document = *pane.document();
+    // A million entries must not be kept a second time in the undo history.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    if (!lines.empty() && !EndsWithLineEnd(document)) {
+        cursor.insertText(QStringLiteral("\n"));
+    }
+    std::size_t begin = 0;
+    while (begin < lines.size()) {
+        std::size_t end = begin;
+        std::size_t bytes = 0;
+        while (end < lines.size() && (end == begin || bytes + lines[end].size() < kPieceBytes)) {
+            bytes += lines[end].size() + 1;
+            ++end;
+        }
+        const std::string piece = JoinEntries(lines, begin, end);
+        cursor.insertText(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+        begin = end;
+        if (progress) {
+            progress(static_cast<double>(begin) / static_cast<double>(lines.size()));
+        }
+    }
+    document.setUndoRedoEnabled(undo);
+}
+
+void ReplacePaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines) {
+    const std::string text = JoinEntries(lines, 0, lines.size());
+    pane.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
