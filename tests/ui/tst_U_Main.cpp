@@ -1,1 +1,425 @@
-int main(){}
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "core/daily_log.h"
+#include "ui/U_Main.h"
+#include "ui/modal_helpers.h"
+#include "ui/pane_list.h"
+
+using namespace quillfen::testing;
+using Lines = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(Lines)
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void controlsSitAtTheirDesignedPlaces_data();
+    void controlsSitAtTheirDesignedPlaces();
+    void windowStartsAsDesigned();
+    void tabOrderFollowsTheDesign();
+
+    void loadAppendsTrimmedLinesBelowExistingOnes_data();
+    void loadAppendsTrimmedLinesBelowExistingOnes();
+    void loadingTwiceAppendsTwice();
+    void missingFileShowsTheBoxAndChangesNothing_data();
+    void missingFileShowsTheBoxAndChangesNothing();
+    void unreadableFileShowsTheErrorAndKeepsThePane_data();
+    void unreadableFileShowsTheErrorAndKeepsThePane();
+
+    void clickOnLeftPaneListsMissingLinesAndLogsThem_data();
+    void clickOnLeftPaneListsMissingLinesAndLogsThem();
+    void loadedFilesAreComparedLikeTypedText();
+    void clicksElsewhereCompareNothing();
+    void blockedLogShowsTheErrorAndKeepsTheResult();
+
+  private:
+    QString WriteFixture(const QString& name, const QByteArray& bytes);
+    QString LogPath() const;
+    QByteArray ReadLog() const;
+    void ClickLeftPane();
+    template <typename T>
+    T* Control(const char* name) {
+        auto* control = window_->findChild<T*>(QString::fromLatin1(name));
+        if (control == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return control;
+    }
+
+    QTemporaryDir work_dir_;     // the process's current directory: the log goes here
+    QTemporaryDir fixture_dir_;  // files the tests load
+    std::unique_ptr<TFrm_Main> window_;
+};
+
+void TestMainWindow::initTestCase() {
+    QVERIFY(work_dir_.isValid());
+    QVERIFY(fixture_dir_.isValid());
+    QVERIFY(QDir::setCurrent(work_dir_.path()));
+}
+
+void TestMainWindow::init() {
+    window_ = std::make_unique<TFrm_Main>();
+    Frm_Main = window_.get();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestMainWindow::cleanup() {
+    Frm_Main = nullptr;
+    window_.reset();
+    QFile::remove(QDir(work_dir_.path()).filePath(QStringLiteral("FILE")));
+    QDir(QDir(work_dir_.path()).filePath(QStringLiteral("FILE"))).removeRecursively();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+QString TestMainWindow::WriteFixture(const QString& name, const QByteArray& bytes) {
+    const QString path = QDir(fixture_dir_.path()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write fixture");
+    }
+    return path;
+}
+
+QString TestMainWindow::LogPath() const {
+    const std::string name = quillfen::DailyLogFileName(std::chrono::system_clock::now());
+    return QDir(work_dir_.path()).filePath(QStringLiteral("FILE/") + QString::fromStdString(name));
+}
+
+QByteArray TestMainWindow::ReadLog() const {
+    QFile file(LogPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestMainWindow::ClickLeftPane() {
+    QTest::mouseClick(Control<QPlainTextEdit>("Memo1")->viewport(), Qt::LeftButton);
+}
+
+void TestMainWindow::controlsSitAtTheirDesignedPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Memo1") << "Memo1"
+                           << "QPlainTextEdit" << QRect(8, 63, 169, 289);
+    QTest::newRow("Button1") << "Button1"
+                             << "QPushButton" << QRect(8, 7, 75, 25);
+    QTest::newRow("ProgressBar1") << "ProgressBar1"
+                                  << "QProgressBar" << QRect(8, 39, 169, 16);
+    QTest::newRow("Memo2") << "Memo2"
+                           << "QPlainTextEdit" << QRect(200, 63, 169, 289);
+    QTest::newRow("Button2") << "Button2"
+                             << "QPushButton" << QRect(200, 7, 75, 25);
+    QTest::newRow("ProgressBar2") << "ProgressBar2"
+                                  << "QProgressBar" << QRect(200, 39, 169, 16);
+    QTest::newRow("Memo3") << "Memo3"
+                           << "QPlainTextEdit" << QRect(8, 360, 361, 105);
+}
+
+void TestMainWindow::controlsSitAtTheirDesignedPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    auto* control = window_->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(!control->accessibleName().isEmpty());
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(control)) {
+        QVERIFY(pane->toPlainText().isEmpty());
+        QVERIFY(!pane->isReadOnly());
+        QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(pane->tabChangesFocus());
+    } else if (auto* indicator = qobject_cast<QProgressBar*>(control)) {
+        QCOMPARE(indicator->minimum(), 0);
+        QCOMPARE(indicator->maximum(), 100);
+        QCOMPARE(indicator->value(), 0);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), name);
+    }
+}
+
+void TestMainWindow::windowStartsAsDesigned() {
+    QCOMPARE(window_->objectName(), QStringLiteral("Frm_Main"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Quillfen"));
+    QCOMPARE(window_->size(), QSize(380, 475));
+    QCOMPARE(window_->minimumSize(), QSize(380, 475));
+    QCOMPARE(window_->maximumSize(), QSize(380, 475));
+    QCOMPARE(window_->pos(), QPoint(536, 308));
+    QVERIFY(!window_->windowIcon().isNull());
+    QCOMPARE(window_->font().pixelSize(), 11);
+    QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
+    for (const char* dialog : {"OpenDialog1", "OpenDialog2"}) {
+        auto* chooser = Control<QFileDialog>(dialog);
+        QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(chooser->fileMode(), QFileDialog::AnyFile);
+        QCOMPARE(chooser->nameFilters(), QStringList{QStringLiteral("*.* (*)")});
+        QCOMPARE(chooser->directory().absolutePath(), QDir::rootPath());
+    }
+}
+
+void TestMainWindow::tabOrderFollowsTheDesign() {
+    QStringList order;
+    QWidget* widget = Control<QWidget>("Memo1");
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            order << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != Control<QWidget>("Memo1") && order.size() < 20);
+    const QStringList expected = {"Memo1", "Button1", "Memo2", "Button2", "Memo3"};
+    QCOMPARE(order.mid(0, expected.size()), expected);
+}
+
+void TestMainWindow::loadAppendsTrimmedLinesBelowExistingOnes_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Lines>("expected");
+    QTest::newRow("utf-8 with BOM into the left pane")
+        << "Button1"
+        << "Memo1"
+        << "Memo2"
+        << "" << QByteArray("\xEF\xBB\xBF  홍길동 \r\n\r\n \t \r\n김 철수\t\r\n")
+        << Lines{"홍길동", "", "", "김 철수"};
+    QTest::newRow("cp949 into the right pane")
+        << "Button2"
+        << "Memo2"
+        << "Memo1"
+        << "" << QByteArray("\xC7\xD1\xB1\xDB\r\n \x8C\x63 \r\nabc") << Lines{"한글", "똠", "abc"};
+    QTest::newRow("below typed text without a line end")
+        << "Button1"
+        << "Memo1"
+        << "Memo2"
+        << "typed" << QByteArray("a\nb\n") << Lines{"typed", "a", "b"};
+    QTest::newRow("below typed lines") << "Button2"
+                                       << "Memo2"
+                                       << "Memo1"
+                                       << "x\ny\n"
+                                       << QByteArray("z") << Lines{"x", "y", "z"};
+    QTest::newRow("empty file adds nothing") << "Button1"
+                                             << "Memo1"
+                                             << "Memo2"
+                                             << "kept" << QByteArray() << Lines{"kept"};
+}
+
+void TestMainWindow::loadAppendsTrimmedLinesBelowExistingOnes() {
+    QFETCH(QString, button);
+    QFETCH(QString, pane);
+    QFETCH(QString, other);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, file);
+    QFETCH(Lines, expected);
+    auto* target = window_->findChild<QPlainTextEdit*>(pane);
+    auto* untouched = window_->findChild<QPlainTextEdit*>(other);
+    target->setPlainText(typed);
+    untouched->setPlainText(QStringLiteral("other pane\n"));
+    const QString indicator = button == "Button1" ? "ProgressBar1" : "ProgressBar2";
+
+    TypeIntoNextFileChooser(WriteFixture(QStringLiteral("load.txt"), file));
+    QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton);
+
+    QCOMPARE(ReadPaneLines(*target), expected);
+    QCOMPARE(untouched->toPlainText(), QStringLiteral("other pane\n"));
+    QCOMPARE(window_->findChild<QProgressBar*>(indicator)->value(), 100);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(!QFile::exists(LogPath()));
+}
+
+void TestMainWindow::loadingTwiceAppendsTwice() {
+    const QString path = WriteFixture(QStringLiteral("twice.txt"), " one \r\ntwo\r\n");
+    for (int load = 0; load < 2; ++load) {
+        TypeIntoNextFileChooser(path);
+        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    }
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo1")), (Lines{"one", "two", "one", "two"}));
+    QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
+    QCOMPARE(Control<QProgressBar>("ProgressBar2")->value(), 0);
+}
+
+void TestMainWindow::missingFileShowsTheBoxAndChangesNothing_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("cancelled choice") << true << QString();
+    QTest::newRow("typed name of no file") << false << QStringLiteral("/no/such/file.txt");
+}
+
+void TestMainWindow::missingFileShowsTheBoxAndChangesNothing() {
+    QFETCH(bool, cancel);
+    QFETCH(QString, name);
+    auto* pane = Control<QPlainTextEdit>("Memo2");
+    pane->setPlainText(QStringLiteral("before"));
+    Control<QProgressBar>("ProgressBar2")->setValue(37);
+
+    SeenBox box;
+    if (cancel) {
+        CancelNextFileChooser();
+    } else {
+        TypeIntoNextFileChooser(name);
+    }
+    CloseNextMessageBox(box);
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
+    QCOMPARE(box.title, QStringLiteral("Quillfen"));
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("before"));
+    QCOMPARE(Control<QProgressBar>("ProgressBar2")->value(), 37);
+}
+
+void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    const QString fifo = QDir(fixture_dir_.path()).filePath(QStringLiteral("fifo"));
+    if (!QFile::exists(fifo) && ::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) {
+        qFatal("cannot make a fifo");
+    }
+    QTest::newRow("fifo") << fifo << QStringLiteral("파일을 열 수 없습니다");
+    QTest::newRow("device") << QStringLiteral("/dev/zero")
+                            << QStringLiteral("파일을 열 수 없습니다");
+    QTest::newRow("read failure") << QStringLiteral("/proc/self/mem")
+                                  << QStringLiteral("파일을 읽을 수 없습니다");
+}
+
+void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    auto* pane = Control<QPlainTextEdit>("Memo1");
+    pane->setPlainText(QStringLiteral("kept\n"));
+
+    SeenBox box;
+    TypeIntoNextFileChooser(path);
+    CloseNextMessageBox(box);
+    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Quillfen"));
+    QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("kept\n"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(window_->isVisible());
+}
+
+void TestMainWindow::clickOnLeftPaneListsMissingLinesAndLogsThem_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("result_before");
+    QTest::addColumn<Lines>("expected");
+    QTest::newRow("trimmed, blanks skipped") << "a\n b \n\nc\n"
+                                             << "b\n"
+                                             << "" << Lines{"a", "c"};
+    QTest::newRow("duplicates kept") << "a\na"
+                                     << ""
+                                     << "" << Lines{"a", "a"};
+    QTest::newRow("typed result discarded") << "x\ny"
+                                            << "x\ny"
+                                            << "typed\nresult" << Lines{};
+    QTest::newRow("empty left") << ""
+                                << "a"
+                                << "old" << Lines{};
+    QTest::newRow("untrimmed right entry does not match") << "b\nc"
+                                                          << " b\nc"
+                                                          << "" << Lines{"b"};
+    QTest::newRow("non-breaking space is kept") << "a\u00A0b\na b"
+                                                << "a b"
+                                                << "" << Lines{"a\u00A0b"};
+}
+
+void TestMainWindow::clickOnLeftPaneListsMissingLinesAndLogsThem() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, result_before);
+    QFETCH(Lines, expected);
+    Control<QPlainTextEdit>("Memo1")->setPlainText(left);
+    Control<QPlainTextEdit>("Memo2")->setPlainText(right);
+    Control<QPlainTextEdit>("Memo3")->setPlainText(result_before);
+
+    QByteArray logged;
+    for (const std::string& line : expected) {
+        logged += QByteArray::fromStdString(line) + "\r\n";
+    }
+    ClickLeftPane();
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), expected);
+    QCOMPARE(ReadLog(), logged);
+    QCOMPARE(QFile::exists(LogPath()), !expected.empty());
+
+    ClickLeftPane();
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), expected);
+    QCOMPARE(ReadLog(), logged + logged);
+    QCOMPARE(Control<QPlainTextEdit>("Memo1")->document()->toRawText(),
+             QString(left).replace(u'\n', QChar::ParagraphSeparator));
+    QCOMPARE(Control<QPlainTextEdit>("Memo2")->document()->toRawText(),
+             QString(right).replace(u'\n', QChar::ParagraphSeparator));
+}
+
+void TestMainWindow::loadedFilesAreComparedLikeTypedText() {
+    TypeIntoNextFileChooser(
+        WriteFixture(QStringLiteral("a.txt"), "\xEF\xBB\xBF홍길동\r\n김철수\r\n"));
+    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    TypeIntoNextFileChooser(WriteFixture(QStringLiteral("b.txt"), "\xB1\xE8\xC3\xB6\xBC\xF6\r\n"));
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    // Korean arrives from the input method as committed text.
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    QTest::keyClick(left, Qt::Key_End, Qt::ControlModifier);
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("이영희"));
+    QApplication::sendEvent(left, &typed);
+
+    ClickLeftPane();
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), (Lines{"홍길동", "이영희"}));
+    QCOMPARE(ReadLog(), QByteArray("홍길동\r\n이영희\r\n"));
+}
+
+void TestMainWindow::clicksElsewhereCompareNothing() {
+    Control<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("a\n"));
+    QTest::mouseClick(Control<QPlainTextEdit>("Memo2")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPlainTextEdit>("Memo3")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPlainTextEdit>("Memo1")->viewport(), Qt::RightButton);
+    QTest::mouseClick(Control<QProgressBar>("ProgressBar1"), Qt::LeftButton);
+    QVERIFY(Control<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
+    QVERIFY(!QFile::exists(LogPath()));
+}
+
+void TestMainWindow::blockedLogShowsTheErrorAndKeepsTheResult() {
+    QFile blocker(QDir(work_dir_.path()).filePath(QStringLiteral("FILE")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Control<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("a\nb\n"));
+
+    SeenBox box;
+    CloseNextMessageBox(box);
+    ClickLeftPane();
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.contains(QStringLiteral("일일 기록")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(LogPath()), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("결과 2줄 중 0줄")), qPrintable(box.text));
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), (Lines{"a", "b"}));
+    QVERIFY(window_->isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_U_Main.moc"
