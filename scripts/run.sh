@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillfen and starts it in the current directory
-# (where its daily log folder FILE is kept).
+# Installs what is missing, builds Quillfen and starts it in the directory this
+# was run from (where the daily log folder FILE is kept).
 set -euo pipefail
-here=$(pwd)
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-bash scripts/install-deps.sh
-
-cmake --preset release
-cmake --build --preset release
-cd "$here"
-exec "$OLDPWD/build/release/quillfen" "$@"
+bash "$root/scripts/install-deps.sh"
+cmake -S "$root" --preset release
+cmake --build "$root/build/release"
+exec "$root/build/release/quillfen" "$@"

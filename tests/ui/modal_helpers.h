@@ -4,9 +4,8 @@
 // timer, for the next modal widget to come up and then acts on it as a user
 // would.
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,12 +16,23 @@
 
 namespace quillfen::testing {
 
-// Closes a modal dialog that a test did not expect, so that the test fails
-// instead of waiting for ever.
+// Closes the modal dialog that a test did not expect, and any that follow it
+// for a while, so that the test fails instead of waiting for ever.
 inline void RejectUnexpected(QWidget* modal) {
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
     }
+    auto* sweeper = new QTimer(qApp);
+    int rounds = 0;
+    QObject::connect(sweeper, &QTimer::timeout, sweeper, [sweeper, rounds]() mutable {
+        if (auto* next = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            next->reject();
+        }
+        if (++rounds == 200) {
+            sweeper->deleteLater();
+        }
+    });
+    sweeper->start(10);
 }
 
 // Calls `action` with the next modal widget once one is active.
@@ -41,7 +51,7 @@ inline void OnNextModal(std::function<void(QWidget*)> action) {
     timer->start();
 }
 
-// Types `path` into the next file chooser's name field and presses Enter.
+// Enters `path` in the next file chooser's name field and confirms it.
 inline void TypeIntoNextFileChooser(const QString& path) {
     OnNextModal([path](QWidget* modal) {
         auto* chooser = qobject_cast<QFileDialog*>(modal);
@@ -53,14 +63,19 @@ inline void TypeIntoNextFileChooser(const QString& path) {
         auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(name != nullptr);
         name->setFocus();
-        name->selectAll();  // a name from the previous choice may still stand there
-        QTest::keyClicks(name, path);
-        // Close the completion list first, as a user would, or Enter picks a
-        // completion instead of confirming the typed name.
-        if (name->completer() != nullptr && name->completer()->popup()->isVisible()) {
-            QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
+        // Put the whole name in at once, as pasting it would: typed character
+        // by character, the chooser opens every folder on the way and selects
+        // its entries, at a speed that depends on the machine.
+        name->setText(path);
+        auto* buttons = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons != nullptr);
+        QPushButton* open = buttons->button(QDialogButtonBox::Open);
+        // The chooser enables it once it has looked at the typed name.
+        if (open == nullptr || !QTest::qWaitFor([open] { return open->isEnabled(); }, 5000)) {
+            RejectUnexpected(chooser);
+            QFAIL(qPrintable(QStringLiteral("cannot confirm ") + name->text()));
         }
-        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(open, Qt::LeftButton);
     });
 }
 
