@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QShortcut>
 #include <cmath>
 
 #include "core/daily_log.h"
@@ -15,7 +17,9 @@
 #include "ui/click_notifier.h"
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
+#include "ui/file_drop_notifier.h"
 #include "ui/pane_list.h"
+#include "ui/pane_tooltip.h"
 #include "ui/wait_cursor.h"
 
 TFrm_Main* Frm_Main = nullptr;
@@ -69,6 +73,27 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &TFrm_Main::Button2Click);
     auto* memo1_clicks = new ClickNotifier(Memo1->viewport());
     connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
+    BindComparisonKeys();
+
+    for (QPlainTextEdit* pane : {Memo1, Memo2, Memo3}) {
+        new PaneToolTip(pane);
+    }
+    auto* memo1_drops = new FileDropNotifier(Memo1->viewport());
+    connect(memo1_drops, &FileDropNotifier::filesDropped, this,
+            [this](const QStringList& names) { LoadDroppedFiles(names, *Memo1, *ProgressBar1); });
+    auto* memo2_drops = new FileDropNotifier(Memo2->viewport());
+    connect(memo2_drops, &FileDropNotifier::filesDropped, this,
+            [this](const QStringList& names) { LoadDroppedFiles(names, *Memo2, *ProgressBar2); });
+}
+
+void TFrm_Main::BindComparisonKeys() {
+    // The comparison from the keyboard, while the left pane has the focus.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return),
+          QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, Memo1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &TFrm_Main::Memo1Click);
+    }
 }
 
 void TFrm_Main::Button1Click() {
@@ -85,7 +110,19 @@ void TFrm_Main::Memo1Click() {
 
 void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
                                  QProgressBar& indicator) {
-    const QString name = ChooseFile(chooser);
+    LoadNamedFileIntoPane(ChooseFile(chooser), pane, indicator);
+}
+
+void TFrm_Main::LoadDroppedFiles(const QStringList& names, QPlainTextEdit& pane,
+                                 QProgressBar& indicator) {
+    // Each file on its own: one that fails is reported and the rest still load.
+    for (const QString& name : names) {
+        RunReportingErrors(this, [&] { LoadNamedFileIntoPane(name, pane, indicator); });
+    }
+}
+
+void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
+                                      QProgressBar& indicator) {
     if (!FileExists(name)) {
         ShowInformation(this, QStringLiteral("파일이 존재하지 않습니다"));
         return;
@@ -99,6 +136,10 @@ void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
         ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);
     });
     ShowProgress(indicator, 1.0);
+    PaneToolTip::Of(pane)->SetNote(
+        QStringLiteral("마지막 파일: %1 (%2)")
+            .arg(QFileInfo(name).fileName(),
+                 QString::fromUtf8(quillfen::EncodingName(file.encoding))));
 }
 
 void TFrm_Main::FindMissingLinesIntoResult() {
@@ -106,6 +147,8 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     const std::vector<std::string> missing =
         quillfen::FindMissingLines(ReadPaneLines(*Memo1), ReadPaneLines(*Memo2));
     ReplacePaneLines(*Memo3, missing);
+    PaneToolTip::Of(*Memo3)->SetNote(
+        QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
     AppendToDailyLog(missing);
 }
 

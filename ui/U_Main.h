@@ -29,6 +29,9 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
 
   private:
     void LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane, QProgressBar& indicator);
+    void LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane, QProgressBar& indicator);
+    void LoadDroppedFiles(const QStringList& names, QPlainTextEdit& pane, QProgressBar& indicator);
+    void BindComparisonKeys();
     void FindMissingLinesIntoResult();
 
     QFileDialog* OpenDialog1;

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include "core/daily_log.h"
@@ -47,11 +49,20 @@ class TestMainWindow : public QObject {
     void clicksElsewhereCompareNothing();
     void blockedLogShowsTheErrorAndKeepsTheResult();
 
+    void droppedFilesLoadLikeAConfirmedChoice_data();
+    void droppedFilesLoadLikeAConfirmedChoice();
+    void droppedMissingFileShowsTheBox();
+    void droppedTextIsStillInserted();
+    void keysInTheLeftPaneRunTheComparison_data();
+    void keysInTheLeftPaneRunTheComparison();
+    void toolTipsTellCountsAndEncodings();
+
   private:
     QString WriteFixture(const QString& name, const QByteArray& bytes);
     QString LogPath() const;
     QByteArray ReadLog() const;
     void ClickLeftPane();
+    static void Drop(QPlainTextEdit* pane, QMimeData* data);
     template <typename T>
     T* Control(const char* name) {
         auto* control = window_->findChild<T*>(QString::fromLatin1(name));
@@ -419,6 +430,113 @@ void TestMainWindow::blockedLogShowsTheErrorAndKeepsTheResult() {
     QVERIFY2(box.text.contains(QStringLiteral("결과 2줄 중 0줄")), qPrintable(box.text));
     QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), (Lines{"a", "b"}));
     QVERIFY(window_->isVisible());
+}
+
+void TestMainWindow::Drop(QPlainTextEdit* pane, QMimeData* data) {
+    QWidget* target = pane->viewport();
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+}
+
+void TestMainWindow::droppedFilesLoadLikeAConfirmedChoice_data() {
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<QString>("indicator");
+    QTest::newRow("left") << "Memo1"
+                          << "ProgressBar1";
+    QTest::newRow("right") << "Memo2"
+                           << "ProgressBar2";
+}
+
+void TestMainWindow::droppedFilesLoadLikeAConfirmedChoice() {
+    QFETCH(QString, pane);
+    QFETCH(QString, indicator);
+    auto* target = window_->findChild<QPlainTextEdit*>(pane);
+    target->setPlainText(QStringLiteral("before"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(WriteFixture(QStringLiteral("first.txt"), " 1 \r\n2")),
+                  QUrl::fromLocalFile(WriteFixture(QStringLiteral("second.txt"), "\xC7\xD1\n"))});
+    Drop(target, &data);
+    QTRY_COMPARE(ReadPaneLines(*target), (Lines{"before", "1", "2", "한"}));
+    QCOMPARE(window_->findChild<QProgressBar*>(indicator)->value(), 100);
+    QVERIFY(target->toolTip().contains(QStringLiteral("second.txt (CP949)")));
+}
+
+void TestMainWindow::droppedMissingFileShowsTheBox() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/no/such/dropped.txt")),
+                  QUrl::fromLocalFile(WriteFixture(QStringLiteral("after.txt"), "after\n"))});
+    SeenBox box;
+    CloseNextMessageBox(box);
+    Drop(Control<QPlainTextEdit>("Memo2"), &data);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
+    QTRY_COMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo2")), Lines{"after"});
+}
+
+void TestMainWindow::droppedTextIsStillInserted() {
+    auto* pane = Control<QPlainTextEdit>("Memo1");
+    QMimeData data;
+    data.setText(QStringLiteral("dropped text"));
+    QWidget* target = pane->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCOMPARE(pane->toPlainText(), QStringLiteral("dropped text"));
+}
+
+void TestMainWindow::keysInTheLeftPaneRunTheComparison_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter on the keypad")
+        << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void TestMainWindow::keysInTheLeftPaneRunTheComparison() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    left->setPlainText(QStringLiteral("a\nb"));
+    Control<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("b"));
+    window_->activateWindow();
+    left->setFocus();
+    QTRY_VERIFY(left->hasFocus());
+    QTest::keyClick(left, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), Lines{"a"});
+    QCOMPARE(ReadLog(), QByteArray("a\r\n"));
+    QCOMPARE(left->toPlainText(), QStringLiteral("a\nb"));
+
+    // The same keys elsewhere compare nothing.
+    Control<QPlainTextEdit>("Memo2")->setFocus();
+    QTRY_VERIFY(Control<QPlainTextEdit>("Memo2")->hasFocus());
+    QTest::keyClick(Control<QPlainTextEdit>("Memo2"), Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(ReadLog(), QByteArray("a\r\n"));
+}
+
+void TestMainWindow::toolTipsTellCountsAndEncodings() {
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    QVERIFY(left->toolTip().contains(QStringLiteral("항목 0줄")));
+    TypeIntoNextFileChooser(WriteFixture(QStringLiteral("bom.txt"),
+                                         "\xEF\xBB\xBF"
+                                         "a\r\nb\r\nc\r\n"));
+    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY2(left->toolTip().contains(QStringLiteral("항목 3줄")), qPrintable(left->toolTip()));
+    QVERIFY(left->toolTip().contains(QStringLiteral("bom.txt (UTF-8 BOM)")));
+    QTest::keyClick(left, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(left, QStringLiteral("d"));
+    QVERIFY(left->toolTip().contains(QStringLiteral("항목 4줄")));
+
+    ClickLeftPane();
+    QVERIFY(Control<QPlainTextEdit>("Memo3")->toolTip().contains(
+        QStringLiteral("마지막 비교에서 찾은 줄: 4")));
 }
 
 QTEST_MAIN(TestMainWindow)
