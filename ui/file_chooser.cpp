@@ -1,5 +1,7 @@
 #include "ui/file_chooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -40,7 +42,14 @@ void SetUpFileChooser(QFileDialog& chooser) {
 }
 
 QString ChooseFile(QFileDialog& chooser) {
-    if (chooser.exec() != QDialog::Accepted) {
+    const int answer = chooser.exec();
+    // The name field's completion list can outlive the chooser when Enter
+    // confirmed a typed name while it was open; left there, it would hold the
+    // mouse and take the user's next click.
+    for (QCompleter* completer : chooser.findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+    }
+    if (answer != QDialog::Accepted) {
         return {};
     }
     const QStringList chosen = chooser.selectedFiles();
