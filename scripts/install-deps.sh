@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum xvfb xdotool imagemagick x11-utils
+  librsvg2-bin dpkg-dev file
 )
 
 missing=()

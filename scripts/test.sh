@@ -10,6 +10,9 @@ bash scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
 
+# Formatting is part of the build: every source must be as clang-format writes it.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
