@@ -97,7 +97,7 @@ class DailyLogWriter {
         try {
             WriteAll(file_, piece_, written);
         } catch (const FileError&) {
-            CountLinesWithin(written);
+            DropPartialLine(written - CountLinesWithin(written));
             throw;
         }
         CountLinesWithin(written);
@@ -105,11 +105,35 @@ class DailyLogWriter {
         line_ends_.clear();
     }
 
-    void CountLinesWithin(std::size_t written) {
+    // Counts the lines of the piece that lie whole within its first
+    // `written` bytes; returns the bytes they take.
+    std::size_t CountLinesWithin(std::size_t written) {
+        std::size_t whole = 0;
         for (const std::size_t end : line_ends_) {
             if (end <= written) {
                 ++lines_written_;
+                whole = end;
             }
+        }
+        return whole;
+    }
+
+    // A write cut short (the disk full, a file size limit) leaves the start of
+    // a line at the end of the file: cut it off again, so that the log holds
+    // whole lines only. Done only while the file still ends with our own
+    // bytes; once another program has appended after them they stay.
+    void DropPartialLine(std::size_t partial_bytes) {
+        if (partial_bytes == 0) {
+            return;
+        }
+        const off_t our_end = ::lseek(file_.descriptor(), 0, SEEK_CUR);
+        struct stat status {};
+        if (our_end >= static_cast<off_t>(partial_bytes) &&
+            ::fstat(file_.descriptor(), &status) == 0 && status.st_size == our_end) {
+            // The write error is what the caller hears of; if this fails too
+            // there is nothing better to do.
+            [[maybe_unused]] const int ignored =
+                ::ftruncate(file_.descriptor(), our_end - static_cast<off_t>(partial_bytes));
         }
     }
 
