@@ -1,8 +1,10 @@
 #include "core/daily_log.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <vector>
@@ -38,6 +40,58 @@ Clock::time_point NextLocalMidnight(Clock::time_point moment) {
 void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
     if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
         ThrowLastError(FileOperation::CreateDirectory, directory);
+    }
+}
+
+// Holds the log file's lock, which every Quillfen writing to it takes around
+// each write, so that one never looks at or repairs a line that another is
+// still writing. Other programs may read the file all the while.
+class FileLock {
+  public:
+    explicit FileLock(const PosixFile& file) : file_(file) {
+        while (::flock(file_.descriptor(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                ThrowLastError(FileOperation::Write, file_.path());
+            }
+        }
+    }
+    ~FileLock() { ::flock(file_.descriptor(), LOCK_UN); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    const PosixFile& file_;
+};
+
+// Cuts off an unfinished last line: one that a writer killed in mid-write
+// left behind (Linux may stop a write between two pages when its process is
+// killed). The caller holds the file's lock.
+void DropUnfinishedLine(const PosixFile& file) {
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) {
+        ThrowLastError(FileOperation::Read, file.path());
+    }
+    off_t end = status.st_size;
+    char chunk[4096];
+    while (end > 0) {
+        const off_t begin = std::max<off_t>(0, end - static_cast<off_t>(sizeof chunk));
+        const ssize_t count = ::pread(file.descriptor(), chunk, end - begin, begin);
+        if (count != end - begin) {
+            ThrowLastError(FileOperation::Read, file.path());
+        }
+        for (off_t at = end; at > begin; --at) {
+            if (chunk[at - 1 - begin] == '\n') {
+                end = at;
+                if (end != status.st_size && ::ftruncate(file.descriptor(), end) != 0) {
+                    ThrowLastError(FileOperation::Write, file.path());
+                }
+                return;
+            }
+        }
+        end = begin;
+    }
+    if (status.st_size > 0 && ::ftruncate(file.descriptor(), 0) != 0) {
+        ThrowLastError(FileOperation::Write, file.path());
     }
 }
 
@@ -87,12 +141,15 @@ class DailyLogWriter {
         CreateDirectoryIfMissing(directory_);
         file_ = OpenRegularFileForAppending(directory_ / DailyLogFileName(now));
         next_midnight_ = NextLocalMidnight(now);
+        const FileLock lock(file_);
+        DropUnfinishedLine(file_);
     }
 
     void Flush() {
         if (piece_.empty()) {
             return;
         }
+        const FileLock lock(file_);
         std::size_t written = 0;
         try {
             WriteAll(file_, piece_, written);
@@ -120,8 +177,8 @@ class DailyLogWriter {
 
     // A write cut short (the disk full, a file size limit) leaves the start of
     // a line at the end of the file: cut it off again, so that the log holds
-    // whole lines only. Done only while the file still ends with our own
-    // bytes; once another program has appended after them they stay.
+    // whole lines only. The caller holds the lock; the check that the file
+    // still ends with our bytes also guards against writers that take none.
     void DropPartialLine(std::size_t partial_bytes) {
         if (partial_bytes == 0) {
             return;

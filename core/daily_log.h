@@ -46,8 +46,11 @@ class DailyLogError : public FileError {
 // directory, which is created when missing. Existing files are only ever
 // extended. The date is checked for every line, so a run across midnight goes
 // on in the next day's file. Lines are written whole, up to 64 KiB of them in
-// one write, so that two programs appending at once never mix inside a line;
-// the file is synced to disk once at the end. Writes nothing and creates
+// one write under the file's lock, so that two programs appending at once
+// never mix inside a line. A write cut short (disk full) is taken back to its
+// last whole line, and an unfinished line that a killed writer left at the end
+// is cut off before the next lines go in. The file is synced to disk once at
+// the end. Writes nothing and creates
 // nothing when `texts` is empty. Throws DailyLogError.
 void AppendLinesToDailyLog(std::span<const std::string> texts,
                            const DailyLogSource& source = SystemDailyLogSource());

@@ -71,7 +71,8 @@ PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {
 }
 
 PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {
-    return OpenRegularFile(path, O_WRONLY | O_APPEND | O_CREAT);
+    // Read access too, so that an unfinished last line can be found.
+    return OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT);
 }
 
 void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written) {

@@ -35,7 +35,7 @@ class PosixFile {
 // that a FIFO or a device never blocks the caller. Throws FileError(Open).
 PosixFile OpenRegularFileForReading(const std::filesystem::path& path);
 
-// Opens `path` for appending at its end, creating it when missing; refuses
+// Opens `path` for appending at its end (and for reading), creating it when missing; refuses
 // anything that is not a regular file. Throws FileError(Open).
 PosixFile OpenRegularFileForAppending(const std::filesystem::path& path);
 

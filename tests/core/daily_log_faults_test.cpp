@@ -61,12 +61,18 @@ std::vector<std::string> SplitCrLfLines(const std::string& bytes) {
     return lines;
 }
 
-// Runs `work` in a child process and returns its exit status.
+// Runs `work` in a child process, which ends with its result and never
+// returns into the test framework.
 template <typename Work>
 pid_t Spawn(Work work) {
     const pid_t child = ::fork();
     if (child == 0) {
-        ::_exit(work());
+        int code = 99;
+        try {
+            code = work();
+        } catch (...) {
+        }
+        ::_exit(code);
     }
     return child;
 }
@@ -161,7 +167,11 @@ TEST(DailyLogFaultsTest, KilledWriterLeavesWholeLines) {
     }
     ::kill(writer, SIGKILL);
     WaitFor(writer);
+    // A kill can stop a write between two pages: the next run finishes the
+    // log's repair before it writes.
+    AppendLinesToDailyLog(NumberedLines("next", 3), SourceIn(dir.path()));
     const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(log));
+    ASSERT_EQ(lines.back(), NumberedLine("next", 2));
     ASSERT_GT(lines.size(), 100000u);
     for (const std::string& line : lines) {
         ASSERT_TRUE(ParseNumberedLine(line)) << "broken line: " << line;
