@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -53,6 +54,10 @@ class TestMainWindow : public QObject {
     void droppedFilesLoadLikeAConfirmedChoice();
     void droppedMissingFileShowsTheBox();
     void droppedTextIsStillInserted();
+    void awkwardFilesLoadWithoutLosingALine_data();
+    void awkwardFilesLoadWithoutLosingALine();
+    void droppedBadNamesAreReportedAndChangeNothing_data();
+    void droppedBadNamesAreReportedAndChangeNothing();
     void keysInTheLeftPaneRunTheComparison_data();
     void keysInTheLeftPaneRunTheComparison();
     void toolTipsTellCountsAndEncodings();
@@ -488,6 +493,65 @@ void TestMainWindow::droppedTextIsStillInserted() {
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QCOMPARE(pane->toPlainText(), QStringLiteral("dropped text"));
+}
+
+void TestMainWindow::awkwardFilesLoadWithoutLosingALine_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Lines>("entries");
+    using namespace std::string_literals;
+    QTest::newRow("binary with NUL bytes")
+        << QByteArray("a\0b\n\x01\x02\xFF\n", 8) << Lines{"a\0b"s, "\xC3\xBF"};
+    QTest::newRow("only line ends") << QByteArray("\r\n\n\r\r\n") << Lines{"", "", "", ""};
+    QTest::newRow("mixed line ends") << QByteArray("a\r\nb\nc\rd") << Lines{"a", "b", "c", "d"};
+    QTest::newRow("last line without end") << QByteArray("x\ny") << Lines{"x", "y"};
+    QTest::newRow("utf-16 little endian")
+        << QByteArray("\xFF\xFE\x5C\xD5\x0D\x00\x0A\x00\x20\x00\x00\xAE", 12) << Lines{"한", "글"};
+    QTest::newRow("cp949 with broken bytes in the middle")
+        << QByteArray("\xC7\xD1\r\n\xC7\xFF\x81 z\r\n\xB1\xDB")
+        << Lines{"한", "\xC3\x87\xC3\xBF\xC2\x81 z", "글"};
+}
+
+void TestMainWindow::awkwardFilesLoadWithoutLosingALine() {
+    QFETCH(QByteArray, file);
+    QFETCH(Lines, entries);
+    TypeIntoNextFileChooser(WriteFixture(QStringLiteral("awkward.txt"), file));
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo2")), entries);
+}
+
+void TestMainWindow::droppedBadNamesAreReportedAndChangeNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("vanishes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a folder") << fixture_dir_.path() << false
+                              << QStringLiteral("파일을 열 수 없습니다");
+    QTest::newRow("a file that vanishes before it is read")
+        << QDir(fixture_dir_.path()).filePath(QStringLiteral("vanishing.txt")) << true
+        << QStringLiteral("파일이 존재하지 않습니다");
+}
+
+void TestMainWindow::droppedBadNamesAreReportedAndChangeNothing() {
+    QFETCH(QString, name);
+    QFETCH(bool, vanishes);
+    QFETCH(QString, message);
+    auto* pane = Control<QPlainTextEdit>("Memo1");
+    pane->setPlainText(QStringLiteral("kept\n"));
+    if (vanishes) {
+        WriteFixture(QFileInfo(name).fileName(), "gone\n");
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(name)});
+    SeenBox box;
+    CloseNextMessageBox(box);
+    Drop(pane, &data);
+    if (vanishes) {
+        // The load runs once the drop is over: the file goes before that.
+        QVERIFY(QFile::remove(name));
+    }
+    QTRY_VERIFY(box.seen);
+    QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("kept\n"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void TestMainWindow::keysInTheLeftPaneRunTheComparison_data() {
