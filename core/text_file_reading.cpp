@@ -64,10 +64,15 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
 
 }  // namespace
 
-TextFileLines ReadTextFileLines(const std::filesystem::path& path,
-                                const ProgressCallback& progress) {
+TextFileLines ReadTextFileLines(const std::filesystem::path& path, const ProgressCallback& progress,
+                                const LineCountCheck& check_line_count) {
     Report(progress, 0.0);
     DecodedText decoded = DecodeText(ReadWholeFile(path, progress));
+    if (check_line_count) {
+        std::size_t lines = 0;
+        ForEachLine(decoded.utf8, [&](std::string_view) { ++lines; });
+        check_line_count(lines, decoded.utf8.size());
+    }
     constexpr double kSplitStart = kReadShare + kDecodeShare;
     Report(progress, kSplitStart);
     TextFileLines result{

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,16 @@ struct TextFileLines {
     TextEncoding encoding;
 };
 
+// Told, before the lines are built, how many there will be and how many bytes
+// of text they hold; may throw to stop the reading there.
+using LineCountCheck = std::function<void(std::size_t lines, std::size_t text_bytes)>;
+
 // Reads the file at `path` whole, decodes it (see DecodeText) and splits it
 // into lines, each trimmed, blank lines kept as empty entries, in file order.
 // Throws FileError when the file cannot be opened or read; since the file is
 // read whole first, a failure hands on no line at all.
 TextFileLines ReadTextFileLines(const std::filesystem::path& path,
-                                const ProgressCallback& progress = {});
+                                const ProgressCallback& progress = {},
+                                const LineCountCheck& check_line_count = {});
 
 }  // namespace quillfen

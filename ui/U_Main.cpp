@@ -18,6 +18,7 @@
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
+#include "ui/pane_capacity.h"
 #include "ui/pane_list.h"
 #include "ui/pane_tooltip.h"
 #include "ui/wait_cursor.h"
@@ -127,11 +128,25 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
         ShowInformation(this, QStringLiteral("파일이 존재하지 않습니다"));
         return;
     }
+    const std::optional<std::uint64_t> available = AvailableMemoryBytes();
+    if (available) {
+        if (auto why = WhyFileTooLargeToRead(QFileInfo(name).size(), *available)) {
+            throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+        }
+    }
     const WaitCursor wait;
     ShowProgress(indicator, 0.0);
     const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
         QFile::encodeName(name).toStdString(),
-        [&](double done) { ShowProgress(indicator, kReadShare * done); });
+        [&](double done) { ShowProgress(indicator, kReadShare * done); },
+        [&](std::size_t lines, std::size_t bytes) {
+            if (!available) {
+                return;
+            }
+            if (auto why = WhyPaneCannotHold(lines, bytes, *available)) {
+                throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+            }
+        });
     AppendPaneLines(pane, file.lines, [&](double done) {
         ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);
     });

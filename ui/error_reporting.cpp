@@ -6,6 +6,7 @@
 
 #include "core/daily_log.h"
 #include "core/file_error.h"
+#include "ui/pane_capacity.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ QString DescribeError(const std::exception& error) {
     }
     if (const auto* file_error = dynamic_cast<const quillfen::FileError*>(&error)) {
         return DescribeFileError(*file_error);
+    }
+    if (const auto* too_large = dynamic_cast<const PaneTooLargeError*>(&error)) {
+        return too_large->message();
     }
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return QStringLiteral("메모리가 부족합니다.");

@@ -49,6 +49,24 @@ TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
     EXPECT_EQ(reports.back(), 1.0);
 }
 
+TEST(ReadTextFileLinesTest, LineCountCheckSeesTheCountFirstAndCanStopTheRead) {
+    TempDir dir;
+    const auto file = dir.Write("counted.txt", "a\r\nbb\n\nccc");
+    std::size_t seen_lines = 0;
+    std::size_t seen_bytes = 0;
+    const auto read = ReadTextFileLines(file, {}, [&](std::size_t lines, std::size_t bytes) {
+        seen_lines = lines;
+        seen_bytes = bytes;
+    });
+    EXPECT_EQ(seen_lines, read.lines.size());
+    EXPECT_EQ(seen_lines, 4u);
+    EXPECT_EQ(seen_bytes, 10u);
+    EXPECT_THROW(
+        ReadTextFileLines(file, {},
+                          [](std::size_t, std::size_t) { throw std::length_error("too many"); }),
+        std::length_error);
+}
+
 struct ReadErrorCase {
     const char* name;
     // Makes the path to read inside `dir`.

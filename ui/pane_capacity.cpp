@@ -1,0 +1,68 @@
+#include "ui/pane_capacity.h"
+
+#include <QFile>
+
+namespace {
+
+// 550 for the pane's entry, 50 for the line on its way there.
+constexpr std::uint64_t kBytesPerEntry = 600;
+constexpr std::uint64_t kBytesPerUtf8Byte = 2;
+constexpr std::uint64_t kReadingCostPerFileByte = 3;
+// Leave a share of what is free to the rest of the system and the window.
+constexpr double kUsableShare = 0.8;
+
+QString Megabytes(std::uint64_t bytes) {
+    return QString::number((bytes + (1 << 19)) >> 20);
+}
+
+std::uint64_t Usable(std::uint64_t available) {
+    return static_cast<std::uint64_t>(static_cast<double>(available) * kUsableShare);
+}
+
+}  // namespace
+
+std::uint64_t PaneBytesNeeded(std::uint64_t entries, std::uint64_t utf8_bytes) {
+    return entries * kBytesPerEntry + utf8_bytes * kBytesPerUtf8Byte;
+}
+
+std::optional<std::uint64_t> AvailableMemoryBytes() {
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return std::nullopt;
+    }
+    // Files in /proc have no size: read until the end, not up to a size.
+    for (const QByteArray& line : meminfo.readAll().split('\n')) {
+        if (line.startsWith("MemAvailable:")) {
+            bool ok = false;
+            const std::uint64_t kilobytes =
+                line.mid(13).trimmed().split(' ').value(0).toULongLong(&ok);
+            if (ok) {
+                return kilobytes * 1024;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint64_t available) {
+    const std::uint64_t needed = file_bytes * kReadingCostPerFileByte;
+    if (needed <= Usable(available)) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+               "파일이 너무 커서 읽을 수 없습니다 (%1 MB 파일에 메모리가 약 %2 MB 필요하지만 "
+               "%3 MB만 남아 있습니다)")
+        .arg(Megabytes(file_bytes), Megabytes(needed), Megabytes(available));
+}
+
+std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t utf8_bytes,
+                                         std::uint64_t available) {
+    const std::uint64_t needed = PaneBytesNeeded(entries, utf8_bytes);
+    if (needed <= Usable(available)) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+               "파일이 너무 커서 목록에 담을 수 없습니다 (%1줄에 메모리가 약 %2 MB "
+               "필요하지만 %3 MB만 남아 있습니다)")
+        .arg(QString::number(entries), Megabytes(needed), Megabytes(available));
+}
