@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang clang-format
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-nanum xvfb xdotool imagemagick x11-utils
+  libclang-rt-14-dev fonts-nanum xvfb xdotool imagemagick x11-utils
   librsvg2-bin dpkg-dev file
 )
 

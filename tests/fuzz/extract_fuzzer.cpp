@@ -1,0 +1,45 @@
+// Any two lists: the extraction gives exactly what searching the right list
+// entry by entry for every trimmed, non-blank left line gives.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/missing_lines.h"
+#include "core/trim.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Entries end at NUL; the first byte 0xFF switches from the left list to
+    // the right one.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    std::vector<std::string>* list = &left;
+    std::string entry;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char byte = static_cast<char>(data[i]);
+        if (byte == '\xFF' && list == &left) {
+            left.push_back(entry);
+            entry.clear();
+            list = &right;
+        } else if (byte == '\0') {
+            list->push_back(entry);
+            entry.clear();
+        } else {
+            entry.push_back(byte);
+        }
+    }
+    list->push_back(entry);
+
+    std::vector<std::string> expected;
+    for (const std::string& candidate : left) {
+        const std::string_view line = quillfen::Trim(candidate);
+        if (!line.empty() && std::find(right.begin(), right.end(), line) == right.end()) {
+            expected.emplace_back(line);
+        }
+    }
+    if (quillfen::FindMissingLines(left, right) != expected) {
+        std::abort();
+    }
+    return 0;
+}
