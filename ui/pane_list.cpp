@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
 
 // Joins lines [begin, end) into one text, each followed by a line end.
 std::string JoinEntries(const std::vector<std::string>& lines, std::size_t begin, std::size_t end) {

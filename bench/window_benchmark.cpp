@@ -1,0 +1,111 @@
+// The real window at scale, offscreen: load a list into each pane the way a
+// dropped file is loaded (the same path as a confirmed choice), then run the
+// comparison click, and report each step's time and the process's peak
+// memory, next to the floor: a bare text box taking the same text in one
+// setPlainText. Usage: window_benchmark A B (run from a scratch directory:
+// the comparison writes the daily log there).
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QUrl>
+#include <cstdio>
+
+#include "ui/U_Main.h"
+#include "ui/pane_list.h"
+
+namespace {
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Report(const char* step, qint64 milliseconds, const char* extra = "") {
+    std::printf("%-28s %8.2f s   peak %7.0f MB %s\n", step, milliseconds / 1000.0, PeakMegabytes(),
+                extra);
+    std::fflush(stdout);
+}
+
+// Drops `path` on `pane` and waits until its load has run; returns the
+// longest time between two moves of `indicator` during the load.
+qint64 DropAndWait(QPlainTextEdit* pane, QProgressBar* indicator, const QString& path) {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    bool done = false;
+    const auto connection =
+        QObject::connect(indicator, &QProgressBar::valueChanged, [&](int value) {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            done = value == indicator->maximum();
+        });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    clock.start();
+    QApplication::sendEvent(pane->viewport(), &drop);
+    while (!done) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    QObject::disconnect(connection);
+    return longest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s A B\n", argv[0]);
+        return 2;
+    }
+    const QString left = QString::fromLocal8Bit(argv[1]);
+    const QString right = QString::fromLocal8Bit(argv[2]);
+    Report("start", 0);
+
+    TFrm_Main window;
+    window.show();
+    auto* memo1 = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    auto* memo2 = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+    auto* memo3 = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer step;
+
+    step.start();
+    qint64 gap = DropAndWait(memo1, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), left);
+    Report("load left pane", step.elapsed(),
+           qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
+
+    step.restart();
+    gap = DropAndWait(memo2, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar2")), right);
+    Report("load right pane", step.elapsed(),
+           qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
+
+    step.restart();
+    QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
+    Report("comparison click", step.elapsed(),
+           qPrintable(QStringLiteral("(%1 result lines)").arg(ReadPaneLines(*memo3).size())));
+    Report("whole run", total.elapsed());
+
+    QFile file(left);
+    file.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(file.readAll());
+    QPlainTextEdit floor;
+    floor.show();
+    step.restart();
+    floor.setPlainText(text);
+    QApplication::processEvents();
+    Report("floor: setPlainText of A", step.elapsed());
+    return 0;
+}
