@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Runs the core's file-to-result driver and awk on the same pair of generated
-# lists, several times each in alternation, and prints each one's median wall
-# time and peak memory. Usage: bench/compare.sh [SIZE] (default 1000000).
+# Runs, on the same pair of generated lists, in alternation, several times
+# each: Quillfen's core (bench/quillfen_lists), awk, Python and grep; prints
+# each one's median wall time, its peak memory and its time against ours, and
+# checks that all outputs agree. The lists are first trimmed and stripped of
+# blank lines, so that every tool's rules give the same answer.
+# Usage: bench/compare.sh [SIZE] (default 1000000; RUNS=5 by default)
 set -euo pipefail
 size=${1:-1000000}
 runs=${RUNS:-5}
@@ -11,30 +14,43 @@ data="$root/build/bench-data"
 
 [[ -x "$driver" ]] || { echo "build the release preset first: $driver is missing" >&2; exit 1; }
 [[ -f "$data/a_$size.txt" ]] || python3 "$root/bench/make_lists.py" "$data" --sizes "$size"
-a="$data/a_$size.txt"
-b="$data/b_$size.txt"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+a="$out/a.txt"
+b="$out/b.txt"
+sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$data/a_$size.txt" > "$a"
+sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_$size.txt" > "$b"
 
+python_program='import sys
+right = set(open(sys.argv[2], encoding="utf-8").read().splitlines())
+sys.stdout.writelines(line + "\n" for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line not in right)'
+tools=(quillfen awk python grep)
 declare -A commands=(
   [quillfen]="'$driver' '$a' '$b'"
   [awk]="awk 'NR==FNR{a[\$0];next} !(\$0 in a)' '$b' '$a'"
+  [python]="python3 -c '$python_program' '$a' '$b'"
+  [grep]="LC_ALL=C grep -Fxvf '$b' '$a'"
 )
-tools=(quillfen awk)
 
 for ((run = 0; run < runs; run++)); do
   for tool in "${tools[@]}"; do
-    /usr/bin/time -f '%e %M' -o "$out/$tool.$run.time" bash -c "${commands[$tool]}" > "$out/$tool.out"
+    /usr/bin/time -f '%e %M' -o "$out/$tool.$run.time" bash -c "${commands[$tool]}" > "$out/$tool.out" || true
   done
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-ours=$(cat "$out"/quillfen.*.time | awk '{print $1}' | median)
-printf '%-10s %10s %10s %8s\n' tool seconds peak_MB ratio
+column_median() { awk -v c="$2" '{print $c}' "$out/$1".*.time | median; }
+ours=$(column_median quillfen 1)
+input_mb=$(du -cm "$a" "$b" | tail -n 1 | cut -f 1)
+echo "size $size: A $(wc -l < "$a") lines, B $(wc -l < "$b") lines, ${input_mb} MB together; $runs runs each"
+printf '%-10s %10s %10s %8s  %s\n' tool seconds peak_MB ratio output
+status=0
 for tool in "${tools[@]}"; do
-  seconds=$(cat "$out/$tool".*.time | awk '{print $1}' | median)
-  peak=$(cat "$out/$tool".*.time | awk '{print $2}' | median)
-  printf '%-10s %10.2f %10.0f %7.1fx\n' "$tool" "$seconds" "$((${peak%.*} / 1024))" \
-    "$(awk -v t="$seconds" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')"
+  seconds=$(column_median "$tool" 1)
+  peak_kb=$(column_median "$tool" 2)
+  if cmp -s "$out/$tool.out" "$out/quillfen.out"; then agrees=agrees; else agrees=DIFFERS; status=1; fi
+  printf '%-10s %10.2f %10.0f %7.1fx  %s\n' "$tool" "$seconds" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
+    "$(awk -v t="$seconds" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" "$agrees"
 done
-echo "lines of A: $(wc -l < "$a"), of B: $(wc -l < "$b"), results: $(wc -l < "$out/quillfen.out")"
+echo "results: $(wc -l < "$out/quillfen.out") lines"
+exit $status
