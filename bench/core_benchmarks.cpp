@@ -12,6 +12,7 @@
 
 #include "core/daily_log.h"
 #include "core/line_splitting.h"
+#include "core/line_views.h"
 #include "core/missing_lines.h"
 #include "core/text_decoding.h"
 
@@ -95,8 +96,10 @@ void BM_FindMissingLines(benchmark::State& state) {
         }
     }
     std::shuffle(right.begin(), right.end(), std::mt19937(4));
+    const auto left_views = ViewsOf(left);
+    const auto right_views = ViewsOf(right);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FindMissingLines(left, right));
+        benchmark::DoNotOptimize(FindMissingLines(left_views, right_views));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
 }
@@ -112,10 +115,11 @@ std::filesystem::path BenchDirectory() {
 void BM_DailyLog(benchmark::State& state) {
     const std::vector<std::string> lines = MakeLines(state.range(0), 5);
     const auto directory = BenchDirectory();
+    const auto views = ViewsOf(lines);
     const DailyLogSource source{[&] { return directory; },
                                 [] { return std::chrono::system_clock::now(); }};
     for (auto _ : state) {
-        AppendLinesToDailyLog(lines, source);
+        AppendLinesToDailyLog(views, source);
         state.PauseTiming();
         std::filesystem::remove_all(directory / "FILE");
         state.ResumeTiming();

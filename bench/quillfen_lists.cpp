@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
         const auto left = quillfen::ReadTextFileLines(argv[1]);
         const auto right = quillfen::ReadTextFileLines(argv[2]);
         std::string out;
-        for (const std::string& line : quillfen::FindMissingLines(left.lines, right.lines)) {
+        for (const std::string_view line :
+             quillfen::FindMissingLines(left.lines.lines(), right.lines.lines())) {
             out += line;
             out += '\n';
         }

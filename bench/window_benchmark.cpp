@@ -83,12 +83,14 @@ int main(int argc, char** argv) {
     QElapsedTimer step;
 
     step.start();
-    qint64 gap = DropAndWait(memo1, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), left);
+    qint64 gap =
+        DropAndWait(memo1, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), left);
     Report("load left pane", step.elapsed(),
            qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
 
     step.restart();
-    gap = DropAndWait(memo2, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar2")), right);
+    gap =
+        DropAndWait(memo2, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar2")), right);
     Report("load right pane", step.elapsed(),
            qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
 

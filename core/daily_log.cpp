@@ -220,13 +220,13 @@ std::filesystem::path DailyLogDirectory(const std::filesystem::path& current_dir
     return current_directory / "FILE";
 }
 
-void AppendLinesToDailyLog(std::span<const std::string> texts, const DailyLogSource& source) {
+void AppendLinesToDailyLog(std::span<const std::string_view> texts, const DailyLogSource& source) {
     if (texts.empty()) {
         return;
     }
     DailyLogWriter writer(source);
     try {
-        for (const std::string& text : texts) {
+        for (const std::string_view text : texts) {
             writer.Add(text);
         }
         writer.Finish();

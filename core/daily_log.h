@@ -52,7 +52,7 @@ class DailyLogError : public FileError {
 // is cut off before the next lines go in. The file is synced to disk once at
 // the end. Writes nothing and creates
 // nothing when `texts` is empty. Throws DailyLogError.
-void AppendLinesToDailyLog(std::span<const std::string> texts,
+void AppendLinesToDailyLog(std::span<const std::string_view> texts,
                            const DailyLogSource& source = SystemDailyLogSource());
 
 }  // namespace quillfen

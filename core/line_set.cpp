@@ -14,7 +14,7 @@ constexpr char kEmptyText[] = "";
 
 }  // namespace
 
-LineSet::LineSet(std::span<const std::string> texts) {
+LineSet::LineSet(std::span<const std::string_view> texts) {
     // At most half full, so that probe runs stay short.
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(texts.size() * 2, 16));
     slots_.resize(capacity);

@@ -15,7 +15,7 @@ namespace quillfen {
 // of following one another.
 class LineSet {
   public:
-    explicit LineSet(std::span<const std::string> texts);
+    explicit LineSet(std::span<const std::string_view> texts);
 
     // Calls `on_result(index, contained)` for each of `texts`, in order.
     template <typename OnResult>

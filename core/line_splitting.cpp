@@ -9,12 +9,12 @@ constexpr std::size_t kLinesPerProgressStep = 1 << 16;
 
 }  // namespace
 
-std::vector<std::string> SplitTrimmedLines(std::string_view text,
-                                           const ProgressCallback& progress) {
-    std::vector<std::string> lines;
+LineList SplitTrimmedLines(std::string owned_text, const ProgressCallback& progress) {
+    LineList lines(std::move(owned_text));
+    const std::string_view text = lines.text();
     const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
     ForEachLine(text, [&](std::string_view line) {
-        lines.emplace_back(Trim(line));
+        lines.Add(Trim(line));
         if (progress && lines.size() % kLinesPerProgressStep == 0) {
             progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
         }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_list.h"
 #include "core/progress.h"
 
 namespace quillfen {
@@ -31,10 +32,10 @@ void ForEachLine(std::string_view text, Visit&& visit) {
     }
 }
 
-// The lines of `text` (as ForEachLine splits it), each trimmed; blank lines
-// stay as empty entries. `progress`, when given, hears the share of the text
-// split so far now and then.
-std::vector<std::string> SplitTrimmedLines(std::string_view text,
-                                           const ProgressCallback& progress = {});
+// The lines of `text` (as ForEachLine splits it), each trimmed, as views into
+// the text, which the list keeps; blank lines stay as empty entries.
+// `progress`, when given, hears the share of the text split so far now and
+// then.
+LineList SplitTrimmedLines(std::string text, const ProgressCallback& progress = {});
 
 }  // namespace quillfen

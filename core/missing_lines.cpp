@@ -7,10 +7,10 @@
 
 namespace quillfen {
 
-std::vector<std::string> FindMissingLines(const std::vector<std::string>& left,
-                                          const std::vector<std::string>& right) {
+std::vector<std::string_view> FindMissingLines(std::span<const std::string_view> left,
+                                               std::span<const std::string_view> right) {
     const LineSet present(right);
-    std::vector<std::string> missing;
+    std::vector<std::string_view> missing;
     std::string_view batch[LineSet::kBatch];
     for (std::size_t start = 0; start < left.size(); start += LineSet::kBatch) {
         std::size_t count = 0;
@@ -22,7 +22,7 @@ std::vector<std::string> FindMissingLines(const std::vector<std::string>& left,
         }
         present.ForEachContains(std::span(batch, count), [&](std::size_t index, bool contained) {
             if (!contained) {
-                missing.emplace_back(batch[index]);
+                missing.push_back(batch[index]);
             }
         });
     }

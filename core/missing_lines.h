@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace quillfen {
@@ -8,8 +9,9 @@ namespace quillfen {
 // Every entry of `left`, trimmed, that is not empty and has no entry in `right`
 // equal to it byte for byte, in the order of `left`; an entry that occurs
 // several times in `left` is listed as often. `right` is compared as it
-// stands, untrimmed. Costs one pass over each list.
-std::vector<std::string> FindMissingLines(const std::vector<std::string>& left,
-                                          const std::vector<std::string>& right);
+// stands, untrimmed. Costs one pass over each list. The results view into the
+// texts of `left`.
+std::vector<std::string_view> FindMissingLines(std::span<const std::string_view> left,
+                                               std::span<const std::string_view> right);
 
 }  // namespace quillfen

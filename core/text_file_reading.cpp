@@ -77,7 +77,7 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path, const Progres
     Report(progress, kSplitStart);
     TextFileLines result{
         SplitTrimmedLines(
-            decoded.utf8,
+            std::move(decoded.utf8),
             [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
         decoded.encoding};
     Report(progress, 1.0);

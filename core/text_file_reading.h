@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/line_list.h"
 #include "core/progress.h"
 #include "core/text_decoding.h"
 
 namespace quillfen {
 
 struct TextFileLines {
-    std::vector<std::string> lines;
+    LineList lines;
     TextEncoding encoding;
 };
 

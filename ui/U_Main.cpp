@@ -147,7 +147,7 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
                 throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
             }
         });
-    AppendPaneLines(pane, file.lines, [&](double done) {
+    AppendPaneLines(pane, file.lines.lines(), [&](double done) {
         ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);
     });
     ShowProgress(indicator, 1.0);
@@ -159,14 +159,16 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
 
 void TFrm_Main::FindMissingLinesIntoResult() {
     const WaitCursor wait;
-    const std::vector<std::string> missing =
-        quillfen::FindMissingLines(ReadPaneLines(*Memo1), ReadPaneLines(*Memo2));
+    const quillfen::LineList left = ReadPaneLines(*Memo1);
+    const quillfen::LineList right = ReadPaneLines(*Memo2);
+    const std::vector<std::string_view> missing =
+        quillfen::FindMissingLines(left.lines(), right.lines());
     ReplacePaneLines(*Memo3, missing);
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
     AppendToDailyLog(missing);
 }
 
-void TFrm_Main::AppendToDailyLog(const std::vector<std::string>& lines) {
+void TFrm_Main::AppendToDailyLog(std::span<const std::string_view> lines) {
     quillfen::AppendLinesToDailyLog(lines);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QWidget>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 #include "ui_U_Main.h"
 
@@ -20,7 +20,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     explicit TFrm_Main(QWidget* parent = nullptr);
 
     // Appends `lines`, in order, to today's daily log.
-    void AppendToDailyLog(const std::vector<std::string>& lines);
+    void AppendToDailyLog(std::span<const std::string_view> lines);
 
   private slots:
     void Button1Click();

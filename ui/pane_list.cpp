@@ -12,7 +12,8 @@ namespace {
 constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
 
 // Joins lines [begin, end) into one text, each followed by a line end.
-std::string JoinEntries(const std::vector<std::string>& lines, std::size_t begin, std::size_t end) {
+std::string JoinEntries(std::span<const std::string_view> lines, std::size_t begin,
+                        std::size_t end) {
     std::size_t size = 0;
     for (std::size_t i = begin; i < end; ++i) {
         size += lines[i].size() + 1;
@@ -34,21 +35,19 @@ bool EndsWithLineEnd(const QTextDocument& document) {
 
 }  // namespace
 
-std::vector<std::string> ReadPaneLines(const QPlainTextEdit& pane) {
+quillfen::LineList ReadPaneLines(const QPlainTextEdit& pane) {
     // toRawText keeps every character as it is (toPlainText would turn
     // non-breaking spaces into spaces); blocks end in U+2029 and soft breaks
     // are U+2028, both line ends here.
     QString text = pane.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
-    const QByteArray utf8 = text.toUtf8();
-    std::vector<std::string> lines;
-    quillfen::ForEachLine(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                          [&](std::string_view line) { lines.emplace_back(line); });
+    quillfen::LineList lines(text.toStdString());
+    quillfen::ForEachLine(lines.text(), [&](std::string_view line) { lines.Add(line); });
     return lines;
 }
 
-void AppendPaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines,
+void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,
                      const quillfen::ProgressCallback& progress) {
     QTextDocument& document = *pane.document();
     // A million entries must not be kept a second time in the undo history.
@@ -77,7 +76,7 @@ void AppendPaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines
     document.setUndoRedoEnabled(undo);
 }
 
-void ReplacePaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines) {
+void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines) {
     const std::string text = JoinEntries(lines, 0, lines.size());
     pane.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
+#include "core/line_list.h"
 #include "core/progress.h"
 
 class QPlainTextEdit;
@@ -13,13 +14,13 @@ class QPlainTextEdit;
 // width stays one entry. Entries are read back exactly as they stand.
 
 // The entries of `pane`, in UTF-8.
-std::vector<std::string> ReadPaneLines(const QPlainTextEdit& pane);
+quillfen::LineList ReadPaneLines(const QPlainTextEdit& pane);
 
 // Appends each of `lines` as an entry followed by a line end, below what the
 // pane holds (a line end goes first when its text does not end with one).
 // Inserts in large pieces and tells `progress` the share done after each.
-void AppendPaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines,
+void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,
                      const quillfen::ProgressCallback& progress = {});
 
 // Replaces everything in `pane` by `lines`, each followed by a line end.
-void ReplacePaneLines(QPlainTextEdit& pane, const std::vector<std::string>& lines);
+void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/daily_log.h"
+#include "core/line_views.h"
 #include "temp_dir.h"
 
 namespace quillfen {
@@ -95,7 +96,7 @@ TEST(DailyLogFaultsTest, WriteCutShortLeavesOnlyWholeLines) {
         std::size_t written = 0;
         int code = 1;
         try {
-            AppendLinesToDailyLog(lines, SourceIn(dir.path()));
+            AppendLinesToDailyLog(ViewsOf(lines), SourceIn(dir.path()));
         } catch (const DailyLogError& error) {
             written = error.lines_written();
             code = error.code() == std::errc::file_too_large ? 0 : 2;
@@ -124,7 +125,8 @@ TEST(DailyLogFaultsTest, TwoProgramsAppendingAtOnceNeverMixLines) {
             const auto lines = NumberedLines(name, kLines);
             try {
                 for (int run = 0; run < 4; ++run) {
-                    AppendLinesToDailyLog(std::span(lines).subspan(run * kLines / 4, kLines / 4),
+                    const auto views = ViewsOf(lines);
+                    AppendLinesToDailyLog(std::span(views).subspan(run * kLines / 4, kLines / 4),
                                           SourceIn(dir.path()));
                 }
             } catch (...) {
@@ -152,7 +154,7 @@ TEST(DailyLogFaultsTest, KilledWriterLeavesWholeLines) {
     const pid_t writer = Spawn([&] {
         const auto lines = NumberedLines("killed", 100000);
         for (;;) {
-            AppendLinesToDailyLog(lines, SourceIn(dir.path()));
+            AppendLinesToDailyLog(ViewsOf(lines), SourceIn(dir.path()));
         }
         return 0;
     });
@@ -169,7 +171,7 @@ TEST(DailyLogFaultsTest, KilledWriterLeavesWholeLines) {
     WaitFor(writer);
     // A kill can stop a write between two pages: the next run finishes the
     // log's repair before it writes.
-    AppendLinesToDailyLog(NumberedLines("next", 3), SourceIn(dir.path()));
+    AppendLinesToDailyLog(ViewsOf(NumberedLines("next", 3)), SourceIn(dir.path()));
     const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(log));
     ASSERT_EQ(lines.back(), NumberedLine("next", 2));
     ASSERT_GT(lines.size(), 100000u);

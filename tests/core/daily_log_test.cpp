@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/line_views.h"
 #include "temp_dir.h"
 
 namespace quillfen {
@@ -69,7 +70,7 @@ TEST_F(DailyLogTest, NamesTheFileByTheLocalDate) {
 }
 
 TEST_F(DailyLogTest, FirstRunCreatesTheDirectoryAndTheFile) {
-    const std::vector<std::string> lines = {"  a \t", "한글 목록", ""};
+    const std::vector<std::string_view> lines = {"  a \t", "한글 목록", ""};
     AppendLinesToDailyLog(lines, Source());
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "a\r\n한글 목록\r\n\r\n");
 }
@@ -77,8 +78,8 @@ TEST_F(DailyLogTest, FirstRunCreatesTheDirectoryAndTheFile) {
 TEST_F(DailyLogTest, LaterRunsExtendTheFileNeverReplaceIt) {
     std::filesystem::create_directory(dir_.path() / "FILE");
     dir_.Write("FILE/20260305.txt", "from an earlier run\r\n");
-    AppendLinesToDailyLog(std::vector<std::string>{"first"}, Source());
-    AppendLinesToDailyLog(std::vector<std::string>{"second"}, Source());
+    AppendLinesToDailyLog(std::vector<std::string_view>{"first"}, Source());
+    AppendLinesToDailyLog(std::vector<std::string_view>{"second"}, Source());
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "from an earlier run\r\nfirst\r\nsecond\r\n");
 }
 
@@ -90,7 +91,7 @@ TEST_F(DailyLogTest, NothingToWriteCreatesNothing) {
 TEST_F(DailyLogTest, RunAcrossMidnightGoesOnInTheNextDaysFile) {
     now_ = Utc(2026, 3, 5, 14, 58);  // 23:58 in Korea
     step_ = 1min;
-    AppendLinesToDailyLog(std::vector<std::string>{"a", "b", "c", "d"}, Source());
+    AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b", "c", "d"}, Source());
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "a\r\nb\r\n");
     EXPECT_EQ(ReadBytes(LogFile("20260306.txt")), "c\r\nd\r\n");
 }
@@ -105,14 +106,14 @@ TEST_F(DailyLogTest, ManyLinesAndLongLinesArriveWholeAndInOrder) {
         }
         expected += lines.back() + "\r\n";
     }
-    AppendLinesToDailyLog(lines, Source());
+    AppendLinesToDailyLog(ViewsOf(lines), Source());
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), expected);
 }
 
 TEST_F(DailyLogTest, FileNamedFileBlockingTheDirectoryIsAnError) {
     dir_.Write("FILE", "not a directory");
     try {
-        AppendLinesToDailyLog(std::vector<std::string>{"a", "b"}, Source());
+        AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b"}, Source());
         FAIL() << "no error";
     } catch (const DailyLogError& error) {
         EXPECT_EQ(error.operation(), FileOperation::Open);
@@ -130,7 +131,7 @@ TEST_F(DailyLogTest, FailureAfterMidnightKeepsTheLinesWrittenBefore) {
     now_ = Utc(2026, 3, 5, 14, 59);
     step_ = 20s;
     try {
-        AppendLinesToDailyLog(std::vector<std::string>{"a", "b", "c", "d", "e"}, Source());
+        AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b", "c", "d", "e"}, Source());
         FAIL() << "no error";
     } catch (const DailyLogError& error) {
         EXPECT_EQ(error.code(), std::make_error_code(std::errc::is_a_directory));
@@ -146,7 +147,7 @@ TEST_F(DailyLogTest, UnwritableCurrentDirectoryNamesTheLogDirectory) {
     std::filesystem::permissions(
         dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
-        AppendLinesToDailyLog(std::vector<std::string>{"a"}, Source());
+        AppendLinesToDailyLog(std::vector<std::string_view>{"a"}, Source());
         FAIL() << "no error";
     } catch (const DailyLogError& error) {
         EXPECT_EQ(error.operation(), FileOperation::CreateDirectory);

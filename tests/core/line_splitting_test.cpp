@@ -19,7 +19,7 @@ struct SplitCase {
 class SplitTrimmedLinesTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTrimmedLinesTest, SplitsAtEveryLineEndAndTrims) {
-    EXPECT_THAT(SplitTrimmedLines(GetParam().text), ElementsAreArray(GetParam().lines));
+    EXPECT_THAT(SplitTrimmedLines(GetParam().text).lines(), ElementsAreArray(GetParam().lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,7 @@
 #include "core/missing_lines.h"
 
+#include "core/line_views.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ class FindMissingLinesTest : public ::testing::TestWithParam<ExtractionCase> {};
 
 TEST_P(FindMissingLinesTest, ListsLeftLinesThatRightLacks) {
     const ExtractionCase& c = GetParam();
-    EXPECT_THAT(FindMissingLines(c.left, c.right), ElementsAreArray(c.missing));
+    EXPECT_THAT(FindMissingLines(ViewsOf(c.left), ViewsOf(c.right)), ElementsAreArray(c.missing));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +66,7 @@ TEST(FindMissingLinesTest, MatchesTheLinearSearchOnMixedLists) {
             expected.emplace_back(trimmed);
         }
     }
-    EXPECT_THAT(FindMissingLines(left, right), ElementsAreArray(expected));
+    EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(ReadTextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
     TempDir dir;
     const auto file = dir.Write("list.txt", "\xC7\xD1\xB1\xDB  \r\n\r\n  \tb c \r\nlast");
     const TextFileLines read = ReadTextFileLines(file);
-    EXPECT_THAT(read.lines, ElementsAre("한글", "", "b c", "last"));
+    EXPECT_THAT(read.lines.lines(), ElementsAre("한글", "", "b c", "last"));
     EXPECT_EQ(read.encoding, TextEncoding::Cp949);
 }
 
@@ -42,7 +42,7 @@ TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
     const TextFileLines read = ReadTextFileLines(dir.Write("big.txt", text),
                                                  [&](double done) { reports.push_back(done); });
     ASSERT_EQ(read.lines.size(), 300000u);
-    EXPECT_EQ(read.lines.back(), "줄 299999");
+    EXPECT_EQ(read.lines[read.lines.size() - 1], "줄 299999");
     ASSERT_GT(reports.size(), 3u);
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.front(), 0.0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/line_views.h"
 #include "core/missing_lines.h"
 #include "core/trim.h"
 
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected.emplace_back(line);
         }
     }
-    if (quillfen::FindMissingLines(left, right) != expected) {
+    if (quillfen::StringsOf(quillfen::FindMissingLines(quillfen::ViewsOf(left),
+                                                       quillfen::ViewsOf(right))) != expected) {
         std::abort();
     }
     return 0;

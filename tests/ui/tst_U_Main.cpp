@@ -16,6 +16,7 @@
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
 #include "ui/modal_helpers.h"
+#include "ui/pane_entries.h"
 #include "ui/pane_list.h"
 
 using namespace quillfen::testing;
@@ -253,7 +254,7 @@ void TestMainWindow::loadAppendsTrimmedLinesBelowExistingOnes() {
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("load.txt"), file));
     QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton);
 
-    QCOMPARE(ReadPaneLines(*target), expected);
+    QCOMPARE(PaneEntries(*target), expected);
     QCOMPARE(untouched->toPlainText(), QStringLiteral("other pane\n"));
     QCOMPARE(window_->findChild<QProgressBar*>(indicator)->value(), 100);
     QVERIFY(QApplication::overrideCursor() == nullptr);
@@ -266,7 +267,7 @@ void TestMainWindow::loadingTwiceAppendsTwice() {
         TypeIntoNextFileChooser(path);
         QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
     }
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo1")), (Lines{"one", "two", "one", "two"}));
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo1")), (Lines{"one", "two", "one", "two"}));
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
     QCOMPARE(Control<QProgressBar>("ProgressBar2")->value(), 0);
 }
@@ -377,12 +378,12 @@ void TestMainWindow::clickOnLeftPaneListsMissingLinesAndLogsThem() {
         logged += QByteArray::fromStdString(line) + "\r\n";
     }
     ClickLeftPane();
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), expected);
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), expected);
     QCOMPARE(ReadLog(), logged);
     QCOMPARE(QFile::exists(LogPath()), !expected.empty());
 
     ClickLeftPane();
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), expected);
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), expected);
     QCOMPARE(ReadLog(), logged + logged);
     QCOMPARE(Control<QPlainTextEdit>("Memo1")->document()->toRawText(),
              QString(left).replace(u'\n', QChar::ParagraphSeparator));
@@ -404,7 +405,7 @@ void TestMainWindow::loadedFilesAreComparedLikeTypedText() {
     QApplication::sendEvent(left, &typed);
 
     ClickLeftPane();
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), (Lines{"홍길동", "이영희"}));
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), (Lines{"홍길동", "이영희"}));
     QCOMPARE(ReadLog(), QByteArray("홍길동\r\n이영희\r\n"));
 }
 
@@ -433,7 +434,7 @@ void TestMainWindow::blockedLogShowsTheErrorAndKeepsTheResult() {
     QVERIFY2(box.text.contains(QStringLiteral("일일 기록")), qPrintable(box.text));
     QVERIFY2(box.text.contains(LogPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("결과 2줄 중 0줄")), qPrintable(box.text));
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), (Lines{"a", "b"}));
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), (Lines{"a", "b"}));
     QVERIFY(window_->isVisible());
 }
 
@@ -466,7 +467,7 @@ void TestMainWindow::droppedFilesLoadLikeAConfirmedChoice() {
     data.setUrls({QUrl::fromLocalFile(WriteFixture(QStringLiteral("first.txt"), " 1 \r\n2")),
                   QUrl::fromLocalFile(WriteFixture(QStringLiteral("second.txt"), "\xC7\xD1\n"))});
     Drop(target, &data);
-    QTRY_COMPARE(ReadPaneLines(*target), (Lines{"before", "1", "2", "한"}));
+    QTRY_COMPARE(PaneEntries(*target), (Lines{"before", "1", "2", "한"}));
     QCOMPARE(window_->findChild<QProgressBar*>(indicator)->value(), 100);
     QVERIFY(target->toolTip().contains(QStringLiteral("second.txt (CP949)")));
 }
@@ -480,7 +481,7 @@ void TestMainWindow::droppedMissingFileShowsTheBox() {
     Drop(Control<QPlainTextEdit>("Memo2"), &data);
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
-    QTRY_COMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo2")), Lines{"after"});
+    QTRY_COMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo2")), Lines{"after"});
 }
 
 void TestMainWindow::droppedTextIsStillInserted() {
@@ -516,7 +517,7 @@ void TestMainWindow::awkwardFilesLoadWithoutLosingALine() {
     QFETCH(Lines, entries);
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("awkward.txt"), file));
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo2")), entries);
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo2")), entries);
 }
 
 void TestMainWindow::droppedBadNamesAreReportedAndChangeNothing_data() {
@@ -573,7 +574,7 @@ void TestMainWindow::keysInTheLeftPaneRunTheComparison() {
     left->setFocus();
     QTRY_VERIFY(left->hasFocus());
     QTest::keyClick(left, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(ReadPaneLines(*Control<QPlainTextEdit>("Memo3")), Lines{"a"});
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), Lines{"a"});
     QCOMPARE(ReadLog(), QByteArray("a\r\n"));
     QCOMPARE(left->toPlainText(), QStringLiteral("a\nb"));
 

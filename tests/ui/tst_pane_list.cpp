@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "ui/pane_capacity.h"
+#include "ui/pane_entries.h"
 #include "ui/pane_list.h"
 
 using Lines = std::vector<std::string>;
@@ -43,7 +44,7 @@ void TestPaneList::readsEveryVisibleLineAsItStands() {
     QPlainTextEdit pane;
     pane.resize(169, 289);
     pane.setPlainText(text);
-    QCOMPARE(ReadPaneLines(pane), entries);
+    QCOMPARE(PaneEntries(pane), entries);
 }
 
 void TestPaneList::appendAddsEntriesWithLineEnds_data() {
@@ -64,12 +65,12 @@ void TestPaneList::appendAddsEntriesWithLineEnds() {
     QFETCH(QString, after);
     QPlainTextEdit pane;
     pane.setPlainText(before);
-    Lines expected = ReadPaneLines(pane);
+    Lines expected = PaneEntries(pane);
     expected.insert(expected.end(), lines.begin(), lines.end());
 
-    AppendPaneLines(pane, lines);
+    AppendPaneLines(pane, quillfen::ViewsOf(lines));
     QCOMPARE(pane.toPlainText(), after);
-    QCOMPARE(ReadPaneLines(pane), expected);
+    QCOMPARE(PaneEntries(pane), expected);
 }
 
 void TestPaneList::appendsManyLinesInPiecesWithProgress() {
@@ -79,8 +80,8 @@ void TestPaneList::appendsManyLinesInPiecesWithProgress() {
     }
     QPlainTextEdit pane;
     std::vector<double> reports;
-    AppendPaneLines(pane, lines, [&](double done) { reports.push_back(done); });
-    QCOMPARE(ReadPaneLines(pane), lines);
+    AppendPaneLines(pane, quillfen::ViewsOf(lines), [&](double done) { reports.push_back(done); });
+    QCOMPARE(PaneEntries(pane), lines);
     QVERIFY(reports.size() > 1);
     QVERIFY(std::is_sorted(reports.begin(), reports.end()));
     QCOMPARE(reports.back(), 1.0);
@@ -90,8 +91,8 @@ void TestPaneList::appendsManyLinesInPiecesWithProgress() {
 void TestPaneList::replaceKeepsOnlyTheNewEntries() {
     QPlainTextEdit pane;
     pane.setPlainText(QStringLiteral("typed\nold"));
-    ReplacePaneLines(pane, {"a", "b"});
-    QCOMPARE(ReadPaneLines(pane), (Lines{"a", "b"}));
+    ReplacePaneLines(pane, std::vector<std::string_view>{"a", "b"});
+    QCOMPARE(PaneEntries(pane), (Lines{"a", "b"}));
     ReplacePaneLines(pane, {});
     QVERIFY(pane.toPlainText().isEmpty());
 }
