@@ -88,18 +88,20 @@ void BM_SplitTrimmedLines(benchmark::State& state) {
 BENCHMARK(BM_SplitTrimmedLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_FindMissingLines(benchmark::State& state) {
-    const std::vector<std::string> left = MakeLines(state.range(0), 3);
-    std::vector<std::string> right;
-    for (std::size_t i = 0; i < left.size(); ++i) {
+    // As the program has them: each list's lines are views into its own text,
+    // the right one holding 90% of the left's lines, shuffled.
+    std::vector<std::string> left_lines = MakeLines(state.range(0), 3);
+    std::vector<std::string> right_lines;
+    for (std::size_t i = 0; i < left_lines.size(); ++i) {
         if (i % 10 != 0) {
-            right.push_back(left[i]);
+            right_lines.push_back(left_lines[i]);
         }
     }
-    std::shuffle(right.begin(), right.end(), std::mt19937(4));
-    const auto left_views = ViewsOf(left);
-    const auto right_views = ViewsOf(right);
+    std::shuffle(right_lines.begin(), right_lines.end(), std::mt19937(4));
+    const LineList left = SplitTrimmedLines(Join(left_lines, "\n"));
+    const LineList right = SplitTrimmedLines(Join(right_lines, "\n"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FindMissingLines(left_views, right_views));
+        benchmark::DoNotOptimize(FindMissingLines(left.lines(), right.lines()));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
 }
