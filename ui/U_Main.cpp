@@ -129,23 +129,14 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
         return;
     }
     const std::optional<std::uint64_t> available = AvailableMemoryBytes();
-    if (available) {
-        if (auto why = WhyFileTooLargeToRead(QFileInfo(name).size(), *available)) {
-            throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
-        }
-    }
+    RefuseFileTooLargeToRead(name, QFileInfo(name).size(), available);
     const WaitCursor wait;
     ShowProgress(indicator, 0.0);
     const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
         QFile::encodeName(name).toStdString(),
         [&](double done) { ShowProgress(indicator, kReadShare * done); },
         [&](std::size_t lines, std::size_t bytes) {
-            if (!available) {
-                return;
-            }
-            if (auto why = WhyPaneCannotHold(lines, bytes, *available)) {
-                throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
-            }
+            RefuseLinesPaneCannotHold(name, lines, bytes, available);
         });
     AppendPaneLines(pane, file.lines.lines(), [&](double done) {
         ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);

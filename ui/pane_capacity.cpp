@@ -66,3 +66,23 @@ std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t ut
                "필요하지만 %3 MB만 남아 있습니다)")
         .arg(QString::number(entries), Megabytes(needed), Megabytes(available));
 }
+
+void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
+                              std::optional<std::uint64_t> available) {
+    if (!available) {
+        return;
+    }
+    if (const auto why = WhyFileTooLargeToRead(file_bytes, *available)) {
+        throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+    }
+}
+
+void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,
+                               std::optional<std::uint64_t> available) {
+    if (!available) {
+        return;
+    }
+    if (const auto why = WhyPaneCannotHold(entries, utf8_bytes, *available)) {
+        throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+    }
+}

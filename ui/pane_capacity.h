@@ -28,6 +28,13 @@ std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint
 std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t utf8_bytes,
                                          std::uint64_t available);
 
+// Throw PaneTooLargeError, naming the file `name`, for the reasons above;
+// they do nothing when the system does not say how much memory it has left.
+void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
+                              std::optional<std::uint64_t> available);
+void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,
+                               std::optional<std::uint64_t> available);
+
 // A file refused because the pane could not hold it; the message is for the user.
 class PaneTooLargeError : public std::runtime_error {
   public:
