@@ -19,17 +19,8 @@ LineSet::LineSet(std::span<const std::string_view> texts) {
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(texts.size() * 2, 16));
     slots_.resize(capacity);
     mask_ = capacity - 1;
-    std::uint64_t hashes[kBatch];
-    for (std::size_t start = 0; start < texts.size(); start += kBatch) {
-        const std::size_t count = std::min(kBatch, texts.size() - start);
-        for (std::size_t i = 0; i < count; ++i) {
-            hashes[i] = Hash(texts[start + i]);
-            Prefetch(hashes[i]);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            Insert(texts[start + i], hashes[i]);
-        }
-    }
+    ForEachHashed(texts,
+                  [&](std::size_t index, std::uint64_t hash) { Insert(texts[index], hash); });
 }
 
 std::uint64_t LineSet::Hash(std::string_view text) {

@@ -37,14 +37,19 @@ class LineSet {
     bool Find(std::string_view text, std::uint64_t hash) const;
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
+    // Calls `visit(index, hash)` for each of `texts`, in order, a batch at a
+    // time: the batch's slots are fetched from memory before the first visit.
+    template <typename Visit>
+    void ForEachHashed(std::span<const std::string_view> texts, Visit&& visit) const;
+
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     // Texts too long for a slot's size field go here and are searched one by one.
     std::vector<std::string_view> oversized_;
 };
 
-template <typename OnResult>
-void LineSet::ForEachContains(std::span<const std::string_view> texts, OnResult&& on_result) const {
+template <typename Visit>
+void LineSet::ForEachHashed(std::span<const std::string_view> texts, Visit&& visit) const {
     std::uint64_t hashes[kBatch];
     for (std::size_t start = 0; start < texts.size(); start += kBatch) {
         const std::size_t count = std::min(kBatch, texts.size() - start);
@@ -53,9 +58,16 @@ void LineSet::ForEachContains(std::span<const std::string_view> texts, OnResult&
             Prefetch(hashes[i]);
         }
         for (std::size_t i = 0; i < count; ++i) {
-            on_result(start + i, Find(texts[start + i], hashes[i]));
+            visit(start + i, hashes[i]);
         }
     }
+}
+
+template <typename OnResult>
+void LineSet::ForEachContains(std::span<const std::string_view> texts, OnResult&& on_result) const {
+    ForEachHashed(texts, [&](std::size_t index, std::uint64_t hash) {
+        on_result(index, Find(texts[index], hash));
+    });
 }
 
 }  // namespace quillfen
