@@ -13,7 +13,7 @@ namespace quillfen {
 // lines cost one block of text and a million views, not a million strings.
 // Moving the list keeps every view valid.
 class LineList {
-public:
+  public:
     LineList() : text_(std::make_unique<std::string>()) {}
     explicit LineList(std::string text) : text_(std::make_unique<std::string>(std::move(text))) {}
 
@@ -30,7 +30,7 @@ public:
     auto begin() const { return lines_.begin(); }
     auto end() const { return lines_.end(); }
 
-private:
+  private:
     std::unique_ptr<std::string> text_;
     std::vector<std::string_view> lines_;
 };
