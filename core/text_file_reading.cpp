@@ -69,9 +69,12 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path, const Progres
     Report(progress, 0.0);
     DecodedText decoded = DecodeText(ReadWholeFile(path, progress));
     if (check_line_count) {
-        std::size_t lines = 0;
-        ForEachLine(decoded.utf8, [&](std::string_view) { ++lines; });
-        check_line_count(lines, decoded.utf8.size());
+        TextShape shape{0, decoded.utf8.size(), 0};
+        ForEachLine(decoded.utf8, [&](std::string_view line) {
+            ++shape.lines;
+            shape.longest_line = std::max(shape.longest_line, line.size());
+        });
+        check_line_count(shape);
     }
     constexpr double kSplitStart = kReadShare + kDecodeShare;
     Report(progress, kSplitStart);

@@ -16,9 +16,16 @@ struct TextFileLines {
     TextEncoding encoding;
 };
 
-// Told, before the lines are built, how many there will be and how many bytes
-// of text they hold; may throw to stop the reading there.
-using LineCountCheck = std::function<void(std::size_t lines, std::size_t text_bytes)>;
+// What a decoded text will make, known before its lines are built.
+struct TextShape {
+    std::size_t lines = 0;
+    std::size_t text_bytes = 0;
+    std::size_t longest_line = 0;
+};
+
+// Told the text's shape before the lines are built; may throw to stop the
+// reading there.
+using LineCountCheck = std::function<void(const TextShape& shape)>;
 
 // Reads the file at `path` whole, decodes it (see DecodeText) and splits it
 // into lines, each trimmed, blank lines kept as empty entries, in file order.

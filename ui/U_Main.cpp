@@ -135,8 +135,9 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
     const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
         QFile::encodeName(name).toStdString(),
         [&](double done) { ShowProgress(indicator, kReadShare * done); },
-        [&](std::size_t lines, std::size_t bytes) {
-            RefuseLinesPaneCannotHold(name, lines, bytes, available);
+        [&](const quillfen::TextShape& shape) {
+            RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, shape.longest_line,
+                                      available);
         });
     AppendPaneLines(pane, file.lines.lines(), [&](double done) {
         ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);

@@ -77,8 +77,21 @@ void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
     }
 }
 
+std::optional<QString> WhyLineTooLong(std::uint64_t bytes) {
+    if (bytes <= kLongestPaneLineBytes) {
+        return std::nullopt;
+    }
+    return QStringLiteral(
+               "줄이 너무 길어서 목록에 담을 수 없습니다 (가장 긴 줄이 %1 KB이고, 목록은 "
+               "한 줄에 %2 KB까지 보여 줍니다)")
+        .arg(QString::number(bytes / 1024), QString::number(kLongestPaneLineBytes / 1024));
+}
+
 void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,
-                               std::optional<std::uint64_t> available) {
+                               std::uint64_t longest_line, std::optional<std::uint64_t> available) {
+    if (const auto why = WhyLineTooLong(longest_line)) {
+        throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+    }
     if (!available) {
         return;
     }

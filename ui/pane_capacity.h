@@ -28,12 +28,20 @@ std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint
 std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t utf8_bytes,
                                          std::uint64_t available);
 
+// The longest line a pane shows without the window freezing: laying out a
+// line costs the text box about 4 microseconds a character, so a line of a
+// few megabytes would hold the window for minutes.
+constexpr std::uint64_t kLongestPaneLineBytes = 256 * 1024;
+
+// Why a pane cannot show a line of `bytes` bytes, or nothing when it can.
+std::optional<QString> WhyLineTooLong(std::uint64_t bytes);
+
 // Throw PaneTooLargeError, naming the file `name`, for the reasons above;
 // they do nothing when the system does not say how much memory it has left.
 void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
                               std::optional<std::uint64_t> available);
 void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,
-                               std::optional<std::uint64_t> available);
+                               std::uint64_t longest_line, std::optional<std::uint64_t> available);
 
 // A file refused because the pane could not hold it; the message is for the user.
 class PaneTooLargeError : public std::runtime_error {

@@ -52,18 +52,14 @@ TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
 TEST(ReadTextFileLinesTest, LineCountCheckSeesTheCountFirstAndCanStopTheRead) {
     TempDir dir;
     const auto file = dir.Write("counted.txt", "a\r\nbb\n\nccc");
-    std::size_t seen_lines = 0;
-    std::size_t seen_bytes = 0;
-    const auto read = ReadTextFileLines(file, {}, [&](std::size_t lines, std::size_t bytes) {
-        seen_lines = lines;
-        seen_bytes = bytes;
-    });
-    EXPECT_EQ(seen_lines, read.lines.size());
-    EXPECT_EQ(seen_lines, 4u);
-    EXPECT_EQ(seen_bytes, 10u);
+    TextShape seen;
+    const auto read = ReadTextFileLines(file, {}, [&](const TextShape& shape) { seen = shape; });
+    EXPECT_EQ(seen.lines, read.lines.size());
+    EXPECT_EQ(seen.lines, 4u);
+    EXPECT_EQ(seen.text_bytes, 10u);
+    EXPECT_EQ(seen.longest_line, 3u);
     EXPECT_THROW(
-        ReadTextFileLines(file, {},
-                          [](std::size_t, std::size_t) { throw std::length_error("too many"); }),
+        ReadTextFileLines(file, {}, [](const TextShape&) { throw std::length_error("too many"); }),
         std::length_error);
 }
 

@@ -316,6 +316,10 @@ void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane_data() {
                             << QStringLiteral("파일을 열 수 없습니다");
     QTest::newRow("read failure") << QStringLiteral("/proc/self/mem")
                                   << QStringLiteral("파일을 읽을 수 없습니다");
+    QTest::newRow("a line too long to show")
+        << WriteFixture(QStringLiteral("long-line.txt"),
+                        "short\n" + QByteArray(300 * 1024, 'x') + "\nshort\n")
+        << QStringLiteral("줄이 너무 길어서");
 }
 
 void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
