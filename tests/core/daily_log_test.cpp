@@ -8,6 +8,7 @@
 
 #include "core/line_views.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 namespace quillfen {
 namespace {
@@ -140,19 +141,39 @@ TEST_F(DailyLogTest, FailureAfterMidnightKeepsTheLinesWrittenBefore) {
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "a\r\nb\r\nc\r\n");
 }
 
+// What an append of one line as an unprivileged user gives: 0 when it fails
+// with `operation` and permission denied, having written nothing.
+int AppendFailsWithPermissionDenied(const DailyLogSource& source, FileOperation operation) {
+    return testing::RunUnprivileged([&] {
+        try {
+            AppendLinesToDailyLog(std::vector<std::string_view>{"a"}, source);
+            return 1;
+        } catch (const DailyLogError& error) {
+            return error.operation() == operation && error.code() == std::errc::permission_denied &&
+                           error.lines_written() == 0
+                       ? 0
+                       : 2;
+        }
+    });
+}
+
 TEST_F(DailyLogTest, UnwritableCurrentDirectoryNamesTheLogDirectory) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes everywhere";
-    }
     std::filesystem::permissions(
-        dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    try {
-        AppendLinesToDailyLog(std::vector<std::string_view>{"a"}, Source());
-        FAIL() << "no error";
-    } catch (const DailyLogError& error) {
-        EXPECT_EQ(error.operation(), FileOperation::CreateDirectory);
-        EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
-    }
+        dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    EXPECT_EQ(AppendFailsWithPermissionDenied(Source(), FileOperation::CreateDirectory), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "FILE"));
+}
+
+TEST_F(DailyLogTest, UnwritableLogFileIsAnErrorAndStaysAsItWas) {
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    std::filesystem::create_directory(dir_.path() / "FILE");
+    std::filesystem::permissions(dir_.path() / "FILE", std::filesystem::perms::all);
+    dir_.Write("FILE/20260305.txt", "earlier\r\n");
+    std::filesystem::permissions(LogFile("20260305.txt"), std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::others_read);
+    EXPECT_EQ(AppendFailsWithPermissionDenied(Source(), FileOperation::Open), 0);
+    EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "earlier\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "core/file_error.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 namespace quillfen {
 namespace {
@@ -117,18 +118,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
 
 TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     const auto file = dir.Write("secret.txt", "x\n");
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    try {
-        ReadTextFileLines(file);
-        FAIL() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.code(), std::make_error_code(std::errc::permission_denied));
-    }
+    EXPECT_EQ(testing::RunUnprivileged([&] {
+                  try {
+                      ReadTextFileLines(file);
+                      return 1;
+                  } catch (const FileError& error) {
+                      return error.operation() == FileOperation::Open &&
+                                     error.code() == std::errc::permission_denied
+                                 ? 0
+                                 : 2;
+                  }
+              }),
+              0);
 }
 
 }  // namespace
