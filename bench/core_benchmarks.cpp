@@ -63,7 +63,7 @@ std::string ToCp949Like(std::size_t count) {
 void BM_DecodeUtf8(benchmark::State& state) {
     const std::string text = Join(MakeLines(state.range(0), 1), "\n");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DecodeText(text));
+        benchmark::DoNotOptimize(DecodeText(std::string(text)));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
@@ -72,7 +72,7 @@ BENCHMARK(BM_DecodeUtf8)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 void BM_DecodeCp949(benchmark::State& state) {
     const std::string text = ToCp949Like(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DecodeText(text));
+        benchmark::DoNotOptimize(DecodeText(std::string(text)));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }

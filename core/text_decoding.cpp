@@ -198,8 +198,13 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-DecodedText DecodeText(std::string_view bytes) {
+DecodedText DecodeText(std::string owned_bytes) {
+    const std::string_view bytes = owned_bytes;
     if (bytes.starts_with(kUtf8Bom)) {
+        if (IsValidUtf8(bytes.substr(kUtf8Bom.size()))) {
+            owned_bytes.erase(0, kUtf8Bom.size());
+            return {std::move(owned_bytes), TextEncoding::Utf8WithBom};
+        }
         return {DecodeUtf8KeepingBrokenBytes(bytes.substr(kUtf8Bom.size())),
                 TextEncoding::Utf8WithBom};
     }
@@ -212,7 +217,7 @@ DecodedText DecodeText(std::string_view bytes) {
             return {std::move(*text), TextEncoding::Utf16BigEndian};
         }
     } else if (IsValidUtf8(bytes)) {
-        return {std::string(bytes), TextEncoding::Utf8};
+        return {std::move(owned_bytes), TextEncoding::Utf8};
     }
     return {DecodeCp949(bytes), TextEncoding::Cp949};
 }

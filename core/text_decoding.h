@@ -31,7 +31,9 @@ struct DecodedText {
 //  4. A byte that is no character in the chosen encoding is kept as the
 //     character with the byte's value (as ISO 8859-1 reads it): no byte is
 //     dropped and none becomes a replacement character.
-DecodedText DecodeText(std::string_view bytes);
+// Takes the bytes, so that UTF-8, the common case, is handed back without a
+// copy.
+DecodedText DecodeText(std::string bytes);
 
 // Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).

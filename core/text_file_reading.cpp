@@ -32,16 +32,17 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
         ThrowLastError(FileOperation::Read, path);
     }
     const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-    std::string bytes;
-    bytes.reserve(expected);
+    // One byte more than expected, so that the end shows without growing.
+    std::string bytes(expected + 1, '\0');
     std::size_t size = 0;
     // The file may grow or shrink while it is read: read until its end, not
     // just the size seen at the start.
     while (true) {
-        if (bytes.size() < size + kReadPiece) {
-            bytes.resize(size + kReadPiece);
+        if (size == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
         }
-        const ssize_t count = ::read(file.descriptor(), bytes.data() + size, kReadPiece);
+        const std::size_t wanted = std::min(kReadPiece, bytes.size() - size);
+        const ssize_t count = ::read(file.descriptor(), bytes.data() + size, wanted);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;

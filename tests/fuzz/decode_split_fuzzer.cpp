@@ -26,7 +26,7 @@ bool StartsWithMark(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const quillfen::DecodedText decoded = quillfen::DecodeText(bytes);
+    const quillfen::DecodedText decoded = quillfen::DecodeText(std::string(bytes));
     const std::string_view text = decoded.utf8;
     Require(quillfen::IsValidUtf8(text));
     if (!StartsWithMark(bytes) && quillfen::IsValidUtf8(bytes)) {
