@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
+constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
 
 // Joins lines [begin, end) into one text, each followed by a line end.
 std::string JoinEntries(std::span<const std::string_view> lines, std::size_t begin,
