@@ -21,8 +21,6 @@ class LineSet {
     template <typename OnResult>
     void ForEachContains(std::span<const std::string_view> texts, OnResult&& on_result) const;
 
-    bool Contains(std::string_view text) const { return Find(text, Hash(text)); }
-
     static constexpr std::size_t kBatch = 16;
 
   private:
