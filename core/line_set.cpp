@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+#include "core/huge_pages.h"
+
 namespace quillfen {
 namespace {
 
@@ -17,6 +19,8 @@ constexpr char kEmptyText[] = "";
 LineSet::LineSet(std::span<const std::string_view> texts) {
     // At most half full, so that probe runs stay short.
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(texts.size() * 2, 16));
+    slots_.reserve(capacity);
+    AdviseHugePages(slots_.data(), capacity * sizeof(Slot));
     slots_.resize(capacity);
     mask_ = capacity - 1;
     ForEachHashed(texts,

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/file_error.h"
+#include "core/huge_pages.h"
 #include "core/line_splitting.h"
 #include "core/posix_file.h"
 
@@ -33,7 +34,10 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
     }
     const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
     // One byte more than expected, so that the end shows without growing.
-    std::string bytes(expected + 1, '\0');
+    std::string bytes;
+    bytes.reserve(expected + 1);
+    AdviseHugePages(bytes.data(), bytes.capacity());
+    bytes.resize(expected + 1);
     std::size_t size = 0;
     // The file may grow or shrink while it is read: read until its end, not
     // just the size seen at the start.

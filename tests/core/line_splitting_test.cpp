@@ -65,6 +65,25 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"IdeographicSpaceStays", "\xE3\x80\x80가", "\xE3\x80\x80가"}),
     [](const ::testing::TestParamInfo<TrimCase>& info) { return info.param.name; });
 
+// Line ends are searched several bytes at a time: each kind of end must be
+// found wherever it falls against those blocks, a CR LF split across two
+// blocks included, and so must a last line that ends inside a block.
+TEST(SplitTrimmedLinesTest, FindsLineEndsAtEveryPositionOfLongLines) {
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+        for (const std::string end : {"\r\n", "\n", "\r"}) {
+            const std::string first(offset + 1, 'x');
+            const std::string second(offset % 7 + 17, 'y');
+            const std::string text = first + end + second + "\r\n\n" + first + end + "z";
+            EXPECT_THAT(SplitTrimmedLines(text).lines(),
+                        ElementsAreArray({first, second, std::string(), first, std::string("z")}))
+                << "offset " << offset << ", end "
+                << (end.size() == 2 ? "CR LF"
+                    : end == "\n"   ? "LF"
+                                    : "CR");
+        }
+    }
+}
+
 TEST(SplitTrimmedLinesTest, ReportsProgressUpToTheWholeText) {
     std::string text;
     for (int i = 0; i < 200000; ++i) {

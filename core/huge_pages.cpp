@@ -1,0 +1,26 @@
+#include "core/huge_pages.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+namespace quillfen {
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+}  // namespace
+
+void AdviseHugePages(void* data, std::size_t bytes) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t aligned_begin = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t aligned_end = (begin + bytes) & ~(kHugePage - 1);
+    if (aligned_end > aligned_begin) {
+        // The advice is declined where the kernel has huge pages turned off;
+        // the memory then works as before.
+        ::madvise(reinterpret_cast<void*>(aligned_begin), aligned_end - aligned_begin,
+                  MADV_HUGEPAGE);
+    }
+}
+
+}  // namespace quillfen
