@@ -34,9 +34,17 @@ class LineSet {
     void Insert(std::string_view text, std::uint64_t hash);
     bool Find(std::string_view text, std::uint64_t hash) const;
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    // Fetches the text of the first slot for `hash` when it may be the one.
+    void PrefetchText(std::uint64_t hash) const {
+        const Slot& slot = slots_[hash & mask_];
+        if (slot.hash_bits == static_cast<std::uint32_t>(hash >> 32)) {
+            __builtin_prefetch(slot.data);
+        }
+    }
 
     // Calls `visit(index, hash)` for each of `texts`, in order, a batch at a
-    // time: the batch's slots are fetched from memory before the first visit.
+    // time: the batch's slots are on their way from memory before its first
+    // visit.
     template <typename Visit>
     void ForEachHashed(std::span<const std::string_view> texts, Visit&& visit) const;
 
@@ -48,24 +56,64 @@ class LineSet {
 
 template <typename Visit>
 void LineSet::ForEachHashed(std::span<const std::string_view> texts, Visit&& visit) const {
-    std::uint64_t hashes[kBatch];
-    for (std::size_t start = 0; start < texts.size(); start += kBatch) {
-        const std::size_t count = std::min(kBatch, texts.size() - start);
-        for (std::size_t i = 0; i < count; ++i) {
-            hashes[i] = Hash(texts[start + i]);
-            Prefetch(hashes[i]);
+    // Two batches in flight: the newer is hashed and its slots fetched while
+    // the older, whose slots have arrived by then, is visited.
+    std::uint64_t hashes[2][kBatch];
+    const std::size_t batches = (texts.size() + kBatch - 1) / kBatch;
+    const auto batch_size = [&](std::size_t batch) {
+        return std::min(kBatch, texts.size() - batch * kBatch);
+    };
+    for (std::size_t batch = 0; batch < batches + 1; ++batch) {
+        if (batch < batches) {
+            std::uint64_t* const batch_hashes = hashes[batch % 2];
+            for (std::size_t i = 0; i < batch_size(batch); ++i) {
+                batch_hashes[i] = Hash(texts[batch * kBatch + i]);
+                Prefetch(batch_hashes[i]);
+            }
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            visit(start + i, hashes[i]);
+        if (batch >= 1) {
+            const std::size_t older = batch - 1;
+            const std::uint64_t* const batch_hashes = hashes[older % 2];
+            for (std::size_t i = 0; i < batch_size(older); ++i) {
+                visit(older * kBatch + i, batch_hashes[i]);
+            }
         }
     }
 }
 
 template <typename OnResult>
 void LineSet::ForEachContains(std::span<const std::string_view> texts, OnResult&& on_result) const {
-    ForEachHashed(texts, [&](std::size_t index, std::uint64_t hash) {
-        on_result(index, Find(texts[index], hash));
-    });
+    // Three batches in flight: the newest is hashed and its slots fetched;
+    // for the one before, the text that a matching slot points to is fetched;
+    // the oldest is compared, by then without waiting for memory.
+    std::uint64_t hashes[3][kBatch];
+    const std::size_t batches = (texts.size() + kBatch - 1) / kBatch;
+    const auto batch_size = [&](std::size_t batch) {
+        return std::min(kBatch, texts.size() - batch * kBatch);
+    };
+    for (std::size_t batch = 0; batch < batches + 2; ++batch) {
+        if (batch < batches) {
+            std::uint64_t* const batch_hashes = hashes[batch % 3];
+            for (std::size_t i = 0; i < batch_size(batch); ++i) {
+                batch_hashes[i] = Hash(texts[batch * kBatch + i]);
+                Prefetch(batch_hashes[i]);
+            }
+        }
+        if (batch >= 1 && batch - 1 < batches) {
+            const std::uint64_t* const batch_hashes = hashes[(batch - 1) % 3];
+            for (std::size_t i = 0; i < batch_size(batch - 1); ++i) {
+                PrefetchText(batch_hashes[i]);
+            }
+        }
+        if (batch >= 2) {
+            const std::size_t oldest = batch - 2;
+            const std::uint64_t* const batch_hashes = hashes[oldest % 3];
+            for (std::size_t i = 0; i < batch_size(oldest); ++i) {
+                const std::size_t index = oldest * kBatch + i;
+                on_result(index, Find(texts[index], batch_hashes[i]));
+            }
+        }
+    }
 }
 
 }  // namespace quillfen
