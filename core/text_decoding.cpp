@@ -1,10 +1,12 @@
 #include "core/text_decoding.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "core/cp949_table.h"
+#include "core/utf8_validation.h"
 
 namespace quillfen {
 namespace {
@@ -34,51 +36,6 @@ void AppendCodePoint(std::string& out, char32_t code_point) {
 // A byte that no encoding rule accepts, kept as the character of its value.
 void AppendRawByte(std::string& out, std::uint8_t byte) {
     AppendCodePoint(out, byte);
-}
-
-bool InRange(std::uint8_t byte, std::uint8_t low, std::uint8_t high) {
-    return byte >= low && byte <= high;
-}
-
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t at) {
-    const auto byte = [&](std::size_t offset) {
-        return static_cast<std::uint8_t>(bytes[at + offset]);
-    };
-    const std::size_t remaining = bytes.size() - at;
-    const std::uint8_t lead = byte(0);
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (InRange(lead, 0xC2, 0xDF)) {
-        return remaining >= 2 && InRange(byte(1), 0x80, 0xBF) ? 2 : 0;
-    }
-    if (InRange(lead, 0xE0, 0xEF)) {
-        if (remaining < 3) {
-            return 0;
-        }
-        const std::uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
-        const std::uint8_t high = lead == 0xED ? 0x9F : 0xBF;
-        return InRange(byte(1), low, high) && InRange(byte(2), 0x80, 0xBF) ? 3 : 0;
-    }
-    if (InRange(lead, 0xF0, 0xF4)) {
-        if (remaining < 4) {
-            return 0;
-        }
-        const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
-        const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
-        return InRange(byte(1), low, high) && InRange(byte(2), 0x80, 0xBF) &&
-                       InRange(byte(3), 0x80, 0xBF)
-                   ? 4
-                   : 0;
-    }
-    return 0;
-}
-
-bool IsAsciiWord(std::string_view bytes, std::size_t at) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    return (word & 0x8080808080808080ULL) == 0;
 }
 
 // UTF-8 after a byte-order mark: well-formed sequences as they stand, any
@@ -180,22 +137,6 @@ std::string_view EncodingName(TextEncoding encoding) {
             return "CP949";
     }
     return "?";
-}
-
-bool IsValidUtf8(std::string_view bytes) {
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        if (at + 8 <= bytes.size() && IsAsciiWord(bytes, at)) {
-            at += 8;
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(bytes, at);
-        if (length == 0) {
-            return false;
-        }
-        at += length;
-    }
-    return true;
 }
 
 DecodedText DecodeText(std::string owned_bytes) {

@@ -35,8 +35,4 @@ struct DecodedText {
 // copy.
 DecodedText DecodeText(std::string bytes);
 
-// Whether `bytes` are well-formed UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 }  // namespace quillfen

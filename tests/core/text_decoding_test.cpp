@@ -1,4 +1,5 @@
 #include "core/text_decoding.h"
+#include "core/utf8_validation.h"
 
 #include <gtest/gtest.h>
 
@@ -86,15 +87,6 @@ TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
         EXPECT_TRUE(IsValidUtf8(decoded.utf8)) << byte;
         EXPECT_TRUE(seen.insert(decoded.utf8).second) << "byte " << byte << " collides";
     }
-}
-
-TEST(DecodingTest, Utf8ValidationFollowsTheStandard) {
-    EXPECT_TRUE(IsValidUtf8("plain ascii text that is longer than a word"));
-    EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));   // U+10FFFF
-    EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
-    EXPECT_FALSE(IsValidUtf8("\xE0\x80\x80"));      // overlong
-    EXPECT_FALSE(IsValidUtf8("abcdefgh\x80"));      // stray continuation after a fast word
-    EXPECT_FALSE(IsValidUtf8("\xED\x95"));          // cut short
 }
 
 TEST(DecodingTest, EncodingNamesForTheUser) {

@@ -1,6 +1,7 @@
 // Any bytes, decoded, split into lines and trimmed: the text is well-formed
-// UTF-8, valid UTF-8 input is kept as it stands, splitting loses nothing of
-// the text but its line ends, and trimmed lines have no blanks at their ends.
+// UTF-8 (both ways of checking agree on the input), valid UTF-8 input is kept as it stands,
+// splitting loses nothing of the text but its line ends, and trimmed lines have no blanks at their
+// ends.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "core/line_splitting.h"
 #include "core/text_decoding.h"
 #include "core/trim.h"
+#include "core/utf8_validation.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const quillfen::DecodedText decoded = quillfen::DecodeText(std::string(bytes));
     const std::string_view text = decoded.utf8;
     Require(quillfen::IsValidUtf8(text));
+    // Checking by blocks and one sequence at a time give the same answer.
+    Require(quillfen::IsValidUtf8(bytes) == quillfen::IsValidUtf8OneByOne(bytes));
     if (!StartsWithMark(bytes) && quillfen::IsValidUtf8(bytes)) {
         Require(text == bytes);
     }
