@@ -69,5 +69,28 @@ TEST(FindMissingLinesTest, MatchesTheLinearSearchOnMixedLists) {
     EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
 }
 
+TEST(FindMissingLinesTest, TellsApartLinesThatDifferInOneByteAnywhere) {
+    // Lines of every length up to 40 bytes; for each, a copy with one byte
+    // changed at every position. Only the unchanged line is in the right list.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    std::vector<std::string> expected;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string line;
+        for (std::size_t i = 0; i < length; ++i) {
+            line += static_cast<char>('a' + i % 26);
+        }
+        right.push_back(line);
+        left.push_back(line);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string changed = line;
+            changed[at] = at + 1 < length ? '#' : static_cast<char>(changed[at] ^ 0x80);
+            left.push_back(changed);
+            expected.push_back(changed);
+        }
+    }
+    EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
+}
+
 }  // namespace
 }  // namespace quillfen
