@@ -1,15 +1,30 @@
 #include "ui/pane_list.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "core/line_splitting.h"
 
 namespace {
 
-constexpr std::size_t kPieceBytes = std::size_t{128} << 10;
+constexpr std::size_t kFirstPieceBytes = std::size_t{32} << 10;
+constexpr std::size_t kSmallestPieceBytes = std::size_t{8} << 10;
+constexpr std::size_t kLargestPieceBytes = std::size_t{1} << 20;
+// How long one piece may keep the window from repainting.
+constexpr double kPieceNanoseconds = 40e6;
+
+// The size of the next piece, from the bytes the last one had and the time it
+// took; it at most doubles, so that one quick piece cannot make the next slow.
+std::size_t NextPieceBytes(std::size_t bytes, qint64 nanoseconds) {
+    const double per_byte = static_cast<double>(std::max<qint64>(nanoseconds, 1)) /
+                            static_cast<double>(std::max<std::size_t>(bytes, 1));
+    const auto fitting = static_cast<std::size_t>(kPieceNanoseconds / per_byte);
+    return std::clamp(fitting, kSmallestPieceBytes, std::min(kLargestPieceBytes, 2 * bytes));
+}
 
 // Joins lines [begin, end) into one text, each followed by a line end.
 std::string JoinEntries(std::span<const std::string_view> lines, std::size_t begin,
@@ -58,16 +73,22 @@ void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lin
     if (!lines.empty() && !EndsWithLineEnd(document)) {
         cursor.insertText(QStringLiteral("\n"));
     }
+    // Each piece is sized from how long the last one took, so that the
+    // window gets to repaint about as often on a slow machine as on a fast one.
+    std::size_t piece_bytes = kFirstPieceBytes;
+    QElapsedTimer clock;
     std::size_t begin = 0;
     while (begin < lines.size()) {
         std::size_t end = begin;
         std::size_t bytes = 0;
-        while (end < lines.size() && (end == begin || bytes + lines[end].size() < kPieceBytes)) {
+        while (end < lines.size() && (end == begin || bytes + lines[end].size() < piece_bytes)) {
             bytes += lines[end].size() + 1;
             ++end;
         }
+        clock.start();
         const std::string piece = JoinEntries(lines, begin, end);
         cursor.insertText(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+        piece_bytes = NextPieceBytes(bytes, clock.nsecsElapsed());
         begin = end;
         if (progress) {
             progress(static_cast<double>(begin) / static_cast<double>(lines.size()));
