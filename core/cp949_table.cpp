@@ -10,10 +10,10 @@
 namespace quillfen::detail {
 namespace {
 
-constexpr int kFirstLead = 0x81;
-constexpr int kLeadCount = 0xFE - kFirstLead + 1;
-constexpr int kFirstTrail = 0x41;
-constexpr int kTrailCount = 0xFE - kFirstTrail + 1;
+constexpr int kFirstLead = Cp949Pairs::kFirstLead;
+constexpr int kLeadCount = Cp949Pairs::kLeadCount;
+constexpr int kFirstTrail = Cp949Pairs::kFirstTrail;
+constexpr int kTrailCount = Cp949Pairs::kTrailCount;
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -66,11 +66,9 @@ const Cp949Table& Table() {
 }  // namespace
 
 char16_t Cp949Pair(std::uint8_t lead, std::uint8_t trail) {
-    if (lead < kFirstLead || lead >= kFirstLead + kLeadCount || trail < kFirstTrail ||
-        trail >= kFirstTrail + kTrailCount) {
-        return 0;
-    }
-    return Table().pairs[(lead - kFirstLead) * kTrailCount + (trail - kFirstTrail)];
+    return Cp949Pairs()(lead, trail);
 }
+
+Cp949Pairs::Cp949Pairs() : pairs_(Table().pairs.data()) {}
 
 }  // namespace quillfen::detail

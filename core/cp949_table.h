@@ -12,4 +12,24 @@ namespace quillfen::detail {
 // is not a valid character.
 char16_t Cp949Pair(std::uint8_t lead, std::uint8_t trail);
 
+// The same answers from a table to look up in directly, for long texts.
+class Cp949Pairs {
+  public:
+    Cp949Pairs();
+
+    char16_t operator()(std::uint8_t lead, std::uint8_t trail) const {
+        const unsigned row = lead - kFirstLead;
+        const unsigned column = trail - kFirstTrail;
+        return row < kLeadCount && column < kTrailCount ? pairs_[row * kTrailCount + column] : 0;
+    }
+
+    static constexpr unsigned kFirstLead = 0x81;
+    static constexpr unsigned kLeadCount = 0xFE - kFirstLead + 1;
+    static constexpr unsigned kFirstTrail = 0x41;
+    static constexpr unsigned kTrailCount = 0xFE - kFirstTrail + 1;
+
+  private:
+    const char16_t* pairs_;
+};
+
 }  // namespace quillfen::detail

@@ -1,5 +1,10 @@
 #include "core/text_decoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,21 +21,24 @@ constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
 
 void AppendCodePoint(std::string& out, char32_t code_point) {
+    char encoded[4];
+    std::size_t length = 0;
     if (code_point < 0x80) {
-        out.push_back(static_cast<char>(code_point));
+        encoded[length++] = static_cast<char>(code_point);
     } else if (code_point < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+        encoded[length++] = static_cast<char>(0xC0 | (code_point >> 6));
+        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
     } else if (code_point < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+        encoded[length++] = static_cast<char>(0xE0 | (code_point >> 12));
+        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+        encoded[length++] = static_cast<char>(0xF0 | (code_point >> 18));
+        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
     }
+    out.append(encoded, length);
 }
 
 // A byte that no encoding rule accepts, kept as the character of its value.
@@ -92,19 +100,38 @@ std::optional<std::string> DecodeUtf16(std::string_view bytes, bool big_endian) 
     return out;
 }
 
+// The end of the run of ASCII bytes that starts at `at`.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
+#if defined(__SSE2__)
+    for (; at + 16 <= bytes.size(); at += 16) {
+        const int high =
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at)));
+        if (high != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+        }
+    }
+#endif
+    while (at < bytes.size() && static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 std::string DecodeCp949(std::string_view bytes) {
+    const detail::Cp949Pairs pairs;
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
     std::size_t at = 0;
     while (at < bytes.size()) {
-        const auto lead = static_cast<std::uint8_t>(bytes[at]);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++at;
+        const std::size_t ascii_end = AsciiRunEnd(bytes, at);
+        if (ascii_end > at) {
+            out.append(bytes.substr(at, ascii_end - at));
+            at = ascii_end;
             continue;
         }
+        const auto lead = static_cast<std::uint8_t>(bytes[at]);
         if (at + 1 < bytes.size()) {
-            const char16_t pair = detail::Cp949Pair(lead, static_cast<std::uint8_t>(bytes[at + 1]));
+            const char16_t pair = pairs(lead, static_cast<std::uint8_t>(bytes[at + 1]));
             if (pair != 0) {
                 AppendCodePoint(out, pair);
                 at += 2;
