@@ -34,7 +34,12 @@ declare -A commands=(
 
 for ((run = 0; run < runs; run++)); do
   for tool in "${tools[@]}"; do
-    /usr/bin/time -f '%e %M' -o "$out/$tool.$run.time" bash -c "${commands[$tool]}" > "$out/$tool.out" || true
+    # Wall time from the shell's microsecond clock (time's own has 10 ms
+    # steps, too coarse for the small lists); peak memory from time.
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$out/$tool.$run.memory" bash -c "${commands[$tool]}" > "$out/$tool.out" || true
+    end=$EPOCHREALTIME
+    echo "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}') $(tail -n 1 "$out/$tool.$run.memory")" > "$out/$tool.$run.time"
   done
 done
 
@@ -49,7 +54,7 @@ for tool in "${tools[@]}"; do
   seconds=$(column_median "$tool" 1)
   peak_kb=$(column_median "$tool" 2)
   if cmp -s "$out/$tool.out" "$out/quillfen.out"; then agrees=agrees; else agrees=DIFFERS; status=1; fi
-  printf '%-10s %10.2f %10.0f %7.1fx  %s\n' "$tool" "$seconds" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
+  printf '%-10s %10.3f %10.0f %7.1fx  %s\n' "$tool" "$seconds" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
     "$(awk -v t="$seconds" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" "$agrees"
 done
 echo "results: $(wc -l < "$out/quillfen.out") lines"
