@@ -1,9 +1,10 @@
 // The real window at scale, offscreen: load a list into each pane the way a
-// dropped file is loaded (the same path as a confirmed choice), then run the
-// comparison click, and report each step's time and the process's peak
-// memory, next to the floor: a bare text box taking the same text in one
-// setPlainText. Usage: window_benchmark A B (run from a scratch directory:
-// the comparison writes the daily log there).
+// dropped file is loaded (the same path as a confirmed choice), run the
+// comparison click, then load the left list again below what the pane holds;
+// report each step's time and the process's peak memory, next to the floor:
+// a bare text box taking the same text in one setPlainText.
+// Usage: window_benchmark A B (run from a scratch directory: the comparison
+// writes the daily log there).
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -96,9 +97,19 @@ int main(int argc, char** argv) {
 
     step.restart();
     QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
-    Report("comparison click", step.elapsed(),
+    const qint64 click_time = step.elapsed();
+    Report("comparison click", click_time,
            qPrintable(QStringLiteral("(%1 result lines)").arg(ReadPaneLines(*memo3).size())));
     Report("whole run", total.elapsed());
+
+    // Loading appends: the same list again below the left pane's million lines.
+    step.restart();
+    gap = DropAndWait(memo1, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), left);
+    const qint64 append_time = step.elapsed();
+    Report("append left again", append_time,
+           qPrintable(QStringLiteral("(longest progress gap %1 ms, %2 entries)")
+                          .arg(gap)
+                          .arg(ReadPaneLines(*memo1).size())));
 
     QFile file(left);
     file.open(QIODevice::ReadOnly);
