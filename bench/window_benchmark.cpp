@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -33,6 +34,34 @@ void Report(const char* step, qint64 milliseconds, const char* extra = "") {
                 extra);
     std::fflush(stdout);
 }
+
+// Watches the paint events of a widget and keeps the longest time without one.
+class RepaintWatch : public QObject {
+  public:
+    explicit RepaintWatch(QWidget* widget) : widget_(widget) {
+        widget_->installEventFilter(this);
+        clock_.start();
+    }
+    ~RepaintWatch() override { widget_->removeEventFilter(this); }
+    // Until now, so that a last stretch without a repaint counts too.
+    qint64 longest_gap() const { return std::max(longest_, clock_.elapsed() - last_); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const qint64 now = clock_.elapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget* widget_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
 
 // Drops `path` on `pane` and waits until its load has run; returns the
 // longest time between two moves of `indicator` during the load.
@@ -96,10 +125,17 @@ int main(int argc, char** argv) {
            qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
 
     step.restart();
-    QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
+    qint64 repaint_gap = 0;
+    {
+        const RepaintWatch watch(memo3->viewport());
+        QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
+        repaint_gap = watch.longest_gap();
+    }
     const qint64 click_time = step.elapsed();
     Report("comparison click", click_time,
-           qPrintable(QStringLiteral("(%1 result lines)").arg(ReadPaneLines(*memo3).size())));
+           qPrintable(QStringLiteral("(%1 result lines, longest time without a repaint %2 ms)")
+                          .arg(ReadPaneLines(*memo3).size())
+                          .arg(repaint_gap)));
     Report("whole run", total.elapsed());
 
     // Loading appends: the same list again below the left pane's million lines.

@@ -47,12 +47,17 @@ QFileDialog* MakeFileChooser(QWidget* parent, const QString& name) {
     return chooser;
 }
 
-// Shows `fraction` on `indicator` and lets the window repaint. Input stays
-// queued until the running handler returns, so no handler starts inside it.
+// Lets the window repaint in the middle of a long step. Input stays queued
+// until the running handler returns, so no handler starts inside it.
+void LetWindowRepaint() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Shows `fraction` on `indicator` and lets the window repaint.
 void ShowProgress(QProgressBar& indicator, double fraction) {
     const int span = indicator.maximum() - indicator.minimum();
     indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    LetWindowRepaint();
 }
 
 }  // namespace
@@ -155,7 +160,9 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     const quillfen::LineList right = ReadPaneLines(*Memo2);
     const std::vector<std::string_view> missing =
         quillfen::FindMissingLines(left.lines(), right.lines());
-    ReplacePaneLines(*Memo3, missing);
+    // A result of most of a million lines takes seconds to show: the window
+    // keeps repainting meanwhile.
+    ReplacePaneLines(*Memo3, missing, [](double) { LetWindowRepaint(); });
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
     AppendToDailyLog(missing);

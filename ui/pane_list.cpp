@@ -97,7 +97,8 @@ void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lin
     document.setUndoRedoEnabled(undo);
 }
 
-void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines) {
-    const std::string text = JoinEntries(lines, 0, lines.size());
-    pane.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,
+                      const quillfen::ProgressCallback& progress) {
+    pane.clear();
+    AppendPaneLines(pane, lines, progress);
 }

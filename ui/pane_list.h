@@ -22,5 +22,7 @@ quillfen::LineList ReadPaneLines(const QPlainTextEdit& pane);
 void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,
                      const quillfen::ProgressCallback& progress = {});
 
-// Replaces everything in `pane` by `lines`, each followed by a line end.
-void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines);
+// Replaces everything in `pane` by `lines`, each followed by a line end, in
+// pieces as AppendPaneLines puts them in.
+void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,
+                      const quillfen::ProgressCallback& progress = {});

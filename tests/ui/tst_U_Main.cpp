@@ -49,6 +49,7 @@ class TestMainWindow : public QObject {
     void clickOnLeftPaneListsMissingLinesAndLogsThem();
     void loadedFilesAreComparedLikeTypedText();
     void clicksElsewhereCompareNothing();
+    void longResultShowsWhileTheWindowRepaints();
     void blockedLogShowsTheErrorAndKeepsTheResult();
 
     void droppedFilesLoadLikeAConfirmedChoice_data();
@@ -421,6 +422,47 @@ void TestMainWindow::clicksElsewhereCompareNothing() {
     QTest::mouseClick(Control<QProgressBar>("ProgressBar1"), Qt::LeftButton);
     QVERIFY(Control<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(LogPath()));
+}
+
+namespace {
+
+// Counts the paint events that a widget gets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count() const { return count_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        count_ += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    int count_ = 0;
+};
+
+}  // namespace
+
+void TestMainWindow::longResultShowsWhileTheWindowRepaints() {
+    // Enough lines for the result to go in in several pieces.
+    QString text;
+    Lines expected;
+    QByteArray logged;
+    for (int i = 0; i < 300000; ++i) {
+        expected.push_back("줄 " + std::to_string(i));
+        text += QString::fromStdString(expected.back()) + u'\n';
+        logged += QByteArray::fromStdString(expected.back()) + "\r\n";
+    }
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* result = Control<QPlainTextEdit>("Memo3");
+    left->setPlainText(text);
+    QApplication::processEvents();
+    const PaintCounter paints(result->viewport());
+    ClickLeftPane();
+    QVERIFY(paints.count() >= 2);
+    QCOMPARE(PaneEntries(*result), expected);
+    QCOMPARE(ReadLog(), logged);
 }
 
 void TestMainWindow::blockedLogShowsTheErrorAndKeepsTheResult() {
