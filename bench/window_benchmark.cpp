@@ -9,12 +9,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 
@@ -35,29 +35,25 @@ void Report(const char* step, qint64 milliseconds, const char* extra = "") {
     std::fflush(stdout);
 }
 
-// Watches the paint events of a widget and keeps the longest time without one.
-class RepaintWatch : public QObject {
+// Keeps the longest time in which the event loop did not run, and so the
+// window could not have repainted: a timer that wants to fire every few
+// milliseconds measures the gaps between its firings.
+class EventLoopWatch {
   public:
-    explicit RepaintWatch(QWidget* widget) : widget_(widget) {
-        widget_->installEventFilter(this);
-        clock_.start();
-    }
-    ~RepaintWatch() override { widget_->removeEventFilter(this); }
-    // Until now, so that a last stretch without a repaint counts too.
-    qint64 longest_gap() const { return std::max(longest_, clock_.elapsed() - last_); }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+    EventLoopWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.elapsed();
             longest_ = std::max(longest_, now - last_);
             last_ = now;
-        }
-        return QObject::eventFilter(watched, event);
+        });
+        timer_.start(2);
+        clock_.start();
     }
+    // Until now, so that a last stretch without the loop counts too.
+    qint64 longest_gap() const { return std::max(longest_, clock_.elapsed() - last_); }
 
   private:
-    QWidget* widget_;
+    QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 longest_ = 0;
@@ -127,13 +123,13 @@ int main(int argc, char** argv) {
     step.restart();
     qint64 repaint_gap = 0;
     {
-        const RepaintWatch watch(memo3->viewport());
+        const EventLoopWatch watch;
         QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
         repaint_gap = watch.longest_gap();
     }
     const qint64 click_time = step.elapsed();
     Report("comparison click", click_time,
-           qPrintable(QStringLiteral("(%1 result lines, longest time without a repaint %2 ms)")
+           qPrintable(QStringLiteral("(%1 result lines, longest time without the event loop %2 ms)")
                           .arg(ReadPaneLines(*memo3).size())
                           .arg(repaint_gap)));
     Report("whole run", total.elapsed());

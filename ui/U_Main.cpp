@@ -156,12 +156,15 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
 
 void TFrm_Main::FindMissingLinesIntoResult() {
     const WaitCursor wait;
+    // With a million lines a pane, each step takes a good part of a second
+    // and showing a long result takes seconds: the window repaints between
+    // the steps and between the result's pieces.
     const quillfen::LineList left = ReadPaneLines(*Memo1);
+    LetWindowRepaint();
     const quillfen::LineList right = ReadPaneLines(*Memo2);
+    LetWindowRepaint();
     const std::vector<std::string_view> missing =
         quillfen::FindMissingLines(left.lines(), right.lines());
-    // A result of most of a million lines takes seconds to show: the window
-    // keeps repainting meanwhile.
     ReplacePaneLines(*Memo3, missing, [](double) { LetWindowRepaint(); });
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
