@@ -22,8 +22,11 @@ LineSet::LineSet(std::span<const std::string_view> texts) {
     AdviseHugePages(slots_.data(), capacity * sizeof(Slot));
     slots_.resize(capacity);
     mask_ = capacity - 1;
-    ForEachHashed(texts,
-                  [&](std::size_t index, std::uint64_t hash) { Insert(texts[index], hash); });
+    // Two batches in flight: the newer is hashed and its slots fetched while
+    // the older, whose slots have arrived by then, goes in.
+    ForEachInStages<2>(texts, [&](std::size_t, std::size_t index, std::uint64_t hash) {
+        Insert(texts[index], hash);
+    });
 }
 
 std::uint64_t LineSet::Hash(std::string_view text) {

@@ -42,11 +42,12 @@ class LineSet {
         }
     }
 
-    // Calls `visit(index, hash)` for each of `texts`, in order, a batch at a
-    // time: the batch's slots are on their way from memory before its first
-    // visit.
-    template <typename Visit>
-    void ForEachHashed(std::span<const std::string_view> texts, Visit&& visit) const;
+    // Hashes `texts` a batch at a time and fetches their first slots (stage
+    // 0), then calls `stage(k, index, hash)` for each text for k = 1 up to
+    // kStages - 1, k batches later: by then what the stage before fetched
+    // has arrived from memory.
+    template <std::size_t kStages, typename Stage>
+    void ForEachInStages(std::span<const std::string_view> texts, Stage&& stage) const;
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
@@ -54,28 +55,28 @@ class LineSet {
     std::vector<std::string_view> oversized_;
 };
 
-template <typename Visit>
-void LineSet::ForEachHashed(std::span<const std::string_view> texts, Visit&& visit) const {
-    // Two batches in flight: the newer is hashed and its slots fetched while
-    // the older, whose slots have arrived by then, is visited.
-    std::uint64_t hashes[2][kBatch];
+template <std::size_t kStages, typename Stage>
+void LineSet::ForEachInStages(std::span<const std::string_view> texts, Stage&& stage) const {
+    std::uint64_t hashes[kStages][kBatch];
     const std::size_t batches = (texts.size() + kBatch - 1) / kBatch;
-    const auto batch_size = [&](std::size_t batch) {
-        return std::min(kBatch, texts.size() - batch * kBatch);
-    };
-    for (std::size_t batch = 0; batch < batches + 1; ++batch) {
-        if (batch < batches) {
-            std::uint64_t* const batch_hashes = hashes[batch % 2];
-            for (std::size_t i = 0; i < batch_size(batch); ++i) {
-                batch_hashes[i] = Hash(texts[batch * kBatch + i]);
-                Prefetch(batch_hashes[i]);
+    for (std::size_t step = 0; step + 1 < batches + kStages; ++step) {
+        // The newest batch first, so that its fetches start before the older
+        // batches' work.
+        for (std::size_t stage_index = 0; stage_index < kStages; ++stage_index) {
+            if (step < stage_index || step - stage_index >= batches) {
+                continue;
             }
-        }
-        if (batch >= 1) {
-            const std::size_t older = batch - 1;
-            const std::uint64_t* const batch_hashes = hashes[older % 2];
-            for (std::size_t i = 0; i < batch_size(older); ++i) {
-                visit(older * kBatch + i, batch_hashes[i]);
+            const std::size_t batch = step - stage_index;
+            std::uint64_t* const batch_hashes = hashes[batch % kStages];
+            const std::size_t first = batch * kBatch;
+            const std::size_t count = std::min(kBatch, texts.size() - first);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (stage_index == 0) {
+                    batch_hashes[i] = Hash(texts[first + i]);
+                    Prefetch(batch_hashes[i]);
+                } else {
+                    stage(stage_index, first + i, batch_hashes[i]);
+                }
             }
         }
     }
@@ -86,34 +87,13 @@ void LineSet::ForEachContains(std::span<const std::string_view> texts, OnResult&
     // Three batches in flight: the newest is hashed and its slots fetched;
     // for the one before, the text that a matching slot points to is fetched;
     // the oldest is compared, by then without waiting for memory.
-    std::uint64_t hashes[3][kBatch];
-    const std::size_t batches = (texts.size() + kBatch - 1) / kBatch;
-    const auto batch_size = [&](std::size_t batch) {
-        return std::min(kBatch, texts.size() - batch * kBatch);
-    };
-    for (std::size_t batch = 0; batch < batches + 2; ++batch) {
-        if (batch < batches) {
-            std::uint64_t* const batch_hashes = hashes[batch % 3];
-            for (std::size_t i = 0; i < batch_size(batch); ++i) {
-                batch_hashes[i] = Hash(texts[batch * kBatch + i]);
-                Prefetch(batch_hashes[i]);
-            }
+    ForEachInStages<3>(texts, [&](std::size_t stage, std::size_t index, std::uint64_t hash) {
+        if (stage == 1) {
+            PrefetchText(hash);
+        } else {
+            on_result(index, Find(texts[index], hash));
         }
-        if (batch >= 1 && batch - 1 < batches) {
-            const std::uint64_t* const batch_hashes = hashes[(batch - 1) % 3];
-            for (std::size_t i = 0; i < batch_size(batch - 1); ++i) {
-                PrefetchText(batch_hashes[i]);
-            }
-        }
-        if (batch >= 2) {
-            const std::size_t oldest = batch - 2;
-            const std::uint64_t* const batch_hashes = hashes[oldest % 3];
-            for (std::size_t i = 0; i < batch_size(oldest); ++i) {
-                const std::size_t index = oldest * kBatch + i;
-                on_result(index, Find(texts[index], batch_hashes[i]));
-            }
-        }
-    }
+    });
 }
 
 }  // namespace quillfen
