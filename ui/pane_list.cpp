@@ -23,7 +23,9 @@ std::size_t NextPieceBytes(std::size_t bytes, qint64 nanoseconds) {
     const double per_byte = static_cast<double>(std::max<qint64>(nanoseconds, 1)) /
                             static_cast<double>(std::max<std::size_t>(bytes, 1));
     const auto fitting = static_cast<std::size_t>(kPieceNanoseconds / per_byte);
-    return std::clamp(fitting, kSmallestPieceBytes, std::min(kLargestPieceBytes, 2 * bytes));
+    const std::size_t largest =
+        std::max(kSmallestPieceBytes, std::min(kLargestPieceBytes, 2 * bytes));
+    return std::clamp(fitting, kSmallestPieceBytes, largest);
 }
 
 // Joins lines [begin, end) into one text, each followed by a line end.
