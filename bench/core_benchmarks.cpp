@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/daily_log.h"
+#include "core/line_set.h"
 #include "core/line_splitting.h"
 #include "core/line_views.h"
 #include "core/missing_lines.h"
@@ -106,6 +107,45 @@ void BM_FindMissingLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
 }
 BENCHMARK(BM_FindMissingLines)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Lines of 12 bytes that a set keyed with seed 0 files into its first 256
+// slots: what a file made against a fixed hash would hold. Built once, from
+// random candidates.
+const std::vector<std::string>& LinesCollidingUnderSeedZero() {
+    static const std::vector<std::string> lines = [] {
+        constexpr std::size_t kCount = 20'000;
+        // The table's size for kCount texts: twice as many slots, rounded up.
+        constexpr std::uint64_t kMask = 65'536 - 1;
+        std::vector<std::string> found;
+        std::mt19937_64 random(6);
+        std::string candidate(12, ' ');
+        while (found.size() < kCount) {
+            const std::uint64_t bits = random();
+            for (std::size_t i = 0; i < candidate.size(); ++i) {
+                candidate[i] = static_cast<char>('a' + (bits >> (5 * i)) % 26);
+            }
+            if ((LineSet::Hash(candidate, 0) & kMask) < 256) {
+                found.push_back(candidate);
+            }
+        }
+        return found;
+    }();
+    return lines;
+}
+
+// Building a set of the colliding lines and looking them up: with seed 0
+// (range 0) every probe walks one long run of slots, with this process's
+// random seed (range 1) the lines spread as any others do.
+void BM_CraftedCollisions(benchmark::State& state) {
+    const auto views = ViewsOf(LinesCollidingUnderSeedZero());
+    const std::uint64_t seed = state.range(0) == 0 ? 0 : ProcessHashSeed();
+    for (auto _ : state) {
+        const LineSet set(views, seed);
+        benchmark::DoNotOptimize(set.Lacking(views));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(views.size()));
+}
+BENCHMARK(BM_CraftedCollisions)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 std::filesystem::path BenchDirectory() {
     const auto directory = std::filesystem::temp_directory_path() / "quillfen-bench";

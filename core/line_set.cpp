@@ -1,7 +1,10 @@
 #include "core/line_set.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -13,9 +16,38 @@ namespace {
 // Views of empty texts still need a non-null marker to count as used.
 constexpr char kEmptyText[] = "";
 
+bool SameText(const char* data, std::uint32_t size, std::string_view text) {
+    // An empty view may have no data at all, which memcmp must not be given.
+    return size == text.size() && (size == 0 || std::memcmp(data, text.data(), size) == 0);
+}
+
+std::uint64_t DrawSeed() {
+    std::uint64_t seed = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&seed);
+    std::size_t have = 0;
+    while (have < sizeof seed) {
+        const ssize_t count = ::getrandom(bytes + have, sizeof seed - have, 0);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            // No random source at all: the address of this function still
+            // differs from run to run under address space randomisation.
+            return reinterpret_cast<std::uintptr_t>(&DrawSeed) * 0x9E3779B97F4A7C15ULL;
+        }
+        have += static_cast<std::size_t>(count);
+    }
+    return seed;
+}
+
 }  // namespace
 
-LineSet::LineSet(std::span<const std::string_view> texts) {
+std::uint64_t ProcessHashSeed() {
+    static const std::uint64_t seed = DrawSeed();
+    return seed;
+}
+
+LineSet::LineSet(std::span<const std::string_view> texts, std::uint64_t seed) : seed_(seed) {
     // At most half full, so that probe runs stay short.
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(texts.size() * 2, 16));
     slots_.reserve(capacity);
@@ -29,7 +61,7 @@ LineSet::LineSet(std::span<const std::string_view> texts) {
     });
 }
 
-std::uint64_t LineSet::Hash(std::string_view text) {
+std::uint64_t LineSet::Hash(std::string_view text, std::uint64_t seed) {
     // Eight bytes at a time, each step a full 64 x 64 -> 128 bit multiply
     // folded back to 64 bits, so that every input bit reaches the slot bits
     // (the low ones) and the 32 bits kept in the slot (the high ones).
@@ -45,7 +77,7 @@ std::uint64_t LineSet::Hash(std::string_view text) {
     };
     const char* at = text.data();
     std::size_t remaining = text.size();
-    std::uint64_t hash = mix(text.size() ^ 0x243F6A8885A308D3ULL);
+    std::uint64_t hash = mix((text.size() ^ 0x243F6A8885A308D3ULL) + seed);
     for (; remaining > 8; remaining -= 8, at += 8) {
         hash = mix(hash ^ load(at));
     }
@@ -84,8 +116,7 @@ void LineSet::Insert(std::string_view text, std::uint64_t hash) {
                     static_cast<std::uint32_t>(text.size())};
             return;
         }
-        if (slot.hash_bits == hash_bits && slot.size == text.size() &&
-            std::memcmp(slot.data, text.data(), text.size()) == 0) {
+        if (slot.hash_bits == hash_bits && SameText(slot.data, slot.size, text)) {
             return;
         }
     }
@@ -101,11 +132,25 @@ bool LineSet::Find(std::string_view text, std::uint64_t hash) const {
         if (slot.data == nullptr) {
             return false;
         }
-        if (slot.hash_bits == hash_bits && slot.size == text.size() &&
-            std::memcmp(slot.data, text.data(), text.size()) == 0) {
+        if (slot.hash_bits == hash_bits && SameText(slot.data, slot.size, text)) {
             return true;
         }
     }
+}
+
+std::vector<std::string_view> LineSet::Lacking(std::span<const std::string_view> texts) const {
+    std::vector<std::string_view> lacking;
+    // Three stages: the newest batch is hashed and its slots fetched; for the
+    // one before, the text that a matching slot points to is fetched; the
+    // oldest is compared, by then without waiting for memory.
+    ForEachInStages<3>(texts, [&](std::size_t stage, std::size_t index, std::uint64_t hash) {
+        if (stage == 1) {
+            PrefetchText(hash);
+        } else if (!Find(texts[index], hash)) {
+            lacking.push_back(texts[index]);
+        }
+    });
+    return lacking;
 }
 
 }  // namespace quillfen

@@ -9,19 +9,26 @@
 
 namespace quillfen {
 
+// The key of this process's line hashes: drawn once from the system's random
+// source, so that no file can be made in advance whose lines all fall into the
+// same few slots of a set.
+std::uint64_t ProcessHashSeed();
+
 // A set of texts for membership tests, built once from texts that outlive it.
 // One flat table with linear probing; texts are hashed and their slots fetched
 // from memory in batches, so that the cache misses of a batch overlap instead
 // of following one another.
 class LineSet {
   public:
-    explicit LineSet(std::span<const std::string_view> texts);
+    explicit LineSet(std::span<const std::string_view> texts,
+                     std::uint64_t seed = ProcessHashSeed());
 
-    // Calls `on_result(index, contained)` for each of `texts`, in order.
-    template <typename OnResult>
-    void ForEachContains(std::span<const std::string_view> texts, OnResult&& on_result) const;
+    // The texts of `texts` that the set does not hold, in order, as views of
+    // `texts`' own texts.
+    std::vector<std::string_view> Lacking(std::span<const std::string_view> texts) const;
 
-    static constexpr std::size_t kBatch = 16;
+    // The hash of `text` under `seed`, as the set files it.
+    static std::uint64_t Hash(std::string_view text, std::uint64_t seed);
 
   private:
     struct Slot {
@@ -30,7 +37,8 @@ class LineSet {
         std::uint32_t size = 0;
     };
 
-    static std::uint64_t Hash(std::string_view text);
+    static constexpr std::size_t kBatch = 16;
+
     void Insert(std::string_view text, std::uint64_t hash);
     bool Find(std::string_view text, std::uint64_t hash) const;
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
@@ -49,6 +57,7 @@ class LineSet {
     template <std::size_t kStages, typename Stage>
     void ForEachInStages(std::span<const std::string_view> texts, Stage&& stage) const;
 
+    std::uint64_t seed_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     // Texts too long for a slot's size field go here and are searched one by one.
@@ -72,7 +81,7 @@ void LineSet::ForEachInStages(std::span<const std::string_view> texts, Stage&& s
             const std::size_t count = std::min(kBatch, texts.size() - first);
             for (std::size_t i = 0; i < count; ++i) {
                 if (stage_index == 0) {
-                    batch_hashes[i] = Hash(texts[first + i]);
+                    batch_hashes[i] = Hash(texts[first + i], seed_);
                     Prefetch(batch_hashes[i]);
                 } else {
                     stage(stage_index, first + i, batch_hashes[i]);
@@ -80,20 +89,6 @@ void LineSet::ForEachInStages(std::span<const std::string_view> texts, Stage&& s
             }
         }
     }
-}
-
-template <typename OnResult>
-void LineSet::ForEachContains(std::span<const std::string_view> texts, OnResult&& on_result) const {
-    // Three batches in flight: the newest is hashed and its slots fetched;
-    // for the one before, the text that a matching slot points to is fetched;
-    // the oldest is compared, by then without waiting for memory.
-    ForEachInStages<3>(texts, [&](std::size_t stage, std::size_t index, std::uint64_t hash) {
-        if (stage == 1) {
-            PrefetchText(hash);
-        } else {
-            on_result(index, Find(texts[index], hash));
-        }
-    });
 }
 
 }  // namespace quillfen

@@ -1,5 +1,6 @@
 #include "core/missing_lines.h"
 
+#include "core/line_set.h"
 #include "core/line_views.h"
 
 #include <gmock/gmock.h>
@@ -90,6 +91,47 @@ TEST(FindMissingLinesTest, TellsApartLinesThatDifferInOneByteAnywhere) {
         }
     }
     EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
+}
+
+}  // namespace
+}  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+TEST(LineSetTest, EmptyViewsWithoutDataAreFoundAndStored) {
+    // Default-constructed views have no data pointer at all.
+    const std::vector<std::string_view> right = {std::string_view(), "a"};
+    const LineSet set(right);
+    EXPECT_THAT(set.Lacking(std::vector<std::string_view>{std::string_view(), "", "a", "b"}),
+                ElementsAreArray({"b"}));
+    EXPECT_THAT(LineSet(std::vector<std::string_view>{"a"}).Lacking(right), ElementsAreArray({""}));
+}
+
+TEST(LineSetTest, EverySeedGivesTheSameAnswers) {
+    std::vector<std::string> right;
+    std::vector<std::string> left;
+    for (int i = 0; i < 5000; ++i) {
+        right.push_back(std::to_string(i * 3) + "r");
+        left.push_back(std::to_string(i * 2) + "r");
+    }
+    const std::vector<std::string_view> expected =
+        LineSet(ViewsOf(right), 0).Lacking(ViewsOf(left));
+    EXPECT_EQ(expected.size(), 5000u - 1667u);
+    for (const std::uint64_t seed : {std::uint64_t{1}, ~std::uint64_t{0}, ProcessHashSeed()}) {
+        EXPECT_EQ(LineSet(ViewsOf(right), seed).Lacking(ViewsOf(left)), expected) << seed;
+    }
+}
+
+TEST(LineSetTest, TheSeedChangesWhereLinesGo) {
+    // Lines that share their slot bits under one seed spread under another.
+    int same_slot = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        same_slot += (LineSet::Hash(line, 0) & 0xFFFF) == (LineSet::Hash(line, 1) & 0xFFFF);
+    }
+    EXPECT_LT(same_slot, 5);
+    EXPECT_NE(ProcessHashSeed(), 0u);
 }
 
 }  // namespace
