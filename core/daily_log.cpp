@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "core/posix_file.h"
@@ -19,6 +20,7 @@ using Clock = std::chrono::system_clock;
 
 constexpr std::size_t kPieceLimit = 64 * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr auto kLockRetryPause = std::chrono::milliseconds(20);
 
 std::tm LocalTime(Clock::time_point moment) {
     const std::time_t seconds = Clock::to_time_t(moment);
@@ -45,14 +47,27 @@ void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
 
 // Holds the log file's lock, which every Quillfen writing to it takes around
 // each write, so that one never looks at or repairs a line that another is
-// still writing. Other programs may read the file all the while.
+// still writing. Other programs may read the file all the while. A lock that
+// another program keeps is waited for only so long.
 class FileLock {
   public:
-    explicit FileLock(const PosixFile& file) : file_(file) {
-        while (::flock(file_.descriptor(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
+    FileLock(const PosixFile& file, const DailyLogSource& source) : file_(file) {
+        const auto give_up = std::chrono::steady_clock::now() + source.lock_patience;
+        while (::flock(file_.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK) {
                 ThrowLastError(FileOperation::Write, file_.path());
             }
+            if (std::chrono::steady_clock::now() >= give_up) {
+                throw FileError(FileOperation::Write, file_.path(),
+                                FileProblem::LockedByAnotherProgram);
+            }
+            if (source.while_waiting) {
+                source.while_waiting();
+            }
+            std::this_thread::sleep_for(kLockRetryPause);
         }
     }
     ~FileLock() { ::flock(file_.descriptor(), LOCK_UN); }
@@ -63,36 +78,28 @@ class FileLock {
     const PosixFile& file_;
 };
 
-// Cuts off an unfinished last line: one that a writer killed in mid-write
-// left behind (Linux may stop a write between two pages when its process is
-// killed). The caller holds the file's lock.
-void DropUnfinishedLine(const PosixFile& file) {
+// Ends a last line that has no line end, so that the lines this run appends
+// start on lines of their own; removes nothing. Such a line is one that a
+// writer killed in mid-write left behind (Linux may stop a write between two
+// pages when its process is killed), or one edited in by hand. The caller
+// holds the file's lock.
+void EndUnfinishedLine(const PosixFile& file) {
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0) {
         ThrowLastError(FileOperation::Read, file.path());
     }
-    off_t end = status.st_size;
-    char chunk[4096];
-    while (end > 0) {
-        const off_t begin = std::max<off_t>(0, end - static_cast<off_t>(sizeof chunk));
-        const ssize_t count = ::pread(file.descriptor(), chunk, end - begin, begin);
-        if (count != end - begin) {
-            ThrowLastError(FileOperation::Read, file.path());
-        }
-        for (off_t at = end; at > begin; --at) {
-            if (chunk[at - 1 - begin] == '\n') {
-                end = at;
-                if (end != status.st_size && ::ftruncate(file.descriptor(), end) != 0) {
-                    ThrowLastError(FileOperation::Write, file.path());
-                }
-                return;
-            }
-        }
-        end = begin;
+    if (status.st_size == 0) {
+        return;
     }
-    if (status.st_size > 0 && ::ftruncate(file.descriptor(), 0) != 0) {
-        ThrowLastError(FileOperation::Write, file.path());
+    char last = 0;
+    if (::pread(file.descriptor(), &last, 1, status.st_size - 1) != 1) {
+        ThrowLastError(FileOperation::Read, file.path());
     }
+    if (last == '\n') {
+        return;
+    }
+    std::size_t written = 0;
+    WriteAll(file, last == '\r' ? std::string_view("\n") : kLineEnd, written);
 }
 
 void SyncAndClose(PosixFile& file) {
@@ -141,38 +148,38 @@ class DailyLogWriter {
         CreateDirectoryIfMissing(directory_);
         file_ = OpenRegularFileForAppending(directory_ / DailyLogFileName(now));
         next_midnight_ = NextLocalMidnight(now);
-        const FileLock lock(file_);
-        DropUnfinishedLine(file_);
+        const FileLock lock(file_, source_);
+        EndUnfinishedLine(file_);
     }
 
     void Flush() {
         if (piece_.empty()) {
             return;
         }
-        const FileLock lock(file_);
+        const FileLock lock(file_, source_);
         std::size_t written = 0;
         try {
             WriteAll(file_, piece_, written);
         } catch (const FileError&) {
-            DropPartialLine(written - CountLinesWithin(written));
+            lines_written_ += WholeLinesWithin(written);
+            DropPartialLine(written - WholeLineBytesWithin(written));
             throw;
         }
-        CountLinesWithin(written);
+        lines_written_ += line_ends_.size();
         piece_.clear();
         line_ends_.clear();
     }
 
-    // Counts the lines of the piece that lie whole within its first
-    // `written` bytes; returns the bytes they take.
-    std::size_t CountLinesWithin(std::size_t written) {
-        std::size_t whole = 0;
-        for (const std::size_t end : line_ends_) {
-            if (end <= written) {
-                ++lines_written_;
-                whole = end;
-            }
-        }
-        return whole;
+    // How many lines of the piece lie whole within its first `written` bytes.
+    std::size_t WholeLinesWithin(std::size_t written) const {
+        return static_cast<std::size_t>(
+            std::upper_bound(line_ends_.begin(), line_ends_.end(), written) - line_ends_.begin());
+    }
+
+    // The bytes that those whole lines take.
+    std::size_t WholeLineBytesWithin(std::size_t written) const {
+        const std::size_t whole = WholeLinesWithin(written);
+        return whole == 0 ? 0 : line_ends_[whole - 1];
     }
 
     // A write cut short (the disk full, a file size limit) leaves the start of

@@ -11,10 +11,14 @@
 
 namespace quillfen {
 
-// Where the daily log lives and what time it is, asked afresh on every append.
+// Where the daily log lives and what time it is, asked afresh on every append,
+// and how long to wait for the file while another program holds its lock.
 struct DailyLogSource {
     std::function<std::filesystem::path()> current_directory;
     std::function<std::chrono::system_clock::time_point()> now;
+    std::chrono::milliseconds lock_patience = std::chrono::seconds(5);
+    // Called now and then while the lock is awaited (the window repaints).
+    std::function<void()> while_waiting = {};
 };
 
 // The process's current directory and the system clock.
@@ -44,14 +48,16 @@ class DailyLogError : public FileError {
 // Appends each of `texts`, trimmed and ended by CR LF, in order, to the daily
 // log: the file named by the local date in the log directory of the current
 // directory, which is created when missing. Existing files are only ever
-// extended. The date is checked for every line, so a run across midnight goes
-// on in the next day's file. Lines are written whole, up to 64 KiB of them in
-// one write under the file's lock, so that two programs appending at once
-// never mix inside a line. A write cut short (disk full) is taken back to its
-// last whole line, and an unfinished line that a killed writer left at the end
-// is cut off before the next lines go in. The file is synced to disk once at
-// the end. Writes nothing and creates
-// nothing when `texts` is empty. Throws DailyLogError.
+// extended: a last line without a line end (a killed writer's, or a hand
+// edit's) is ended with one, so that the new lines start on lines of their
+// own. The date is checked for every line, so a run across midnight goes on in
+// the next day's file. Lines are written whole, up to 64 KiB of them in one
+// write under the file's lock, so that two programs appending at once never
+// mix inside a line; a lock that another program holds longer than
+// `source.lock_patience` is an error. A write of this run cut short (disk
+// full) is taken back to its last whole line. Each day's file is synced to
+// disk when the run is done with it. Writes nothing and creates nothing when
+// `texts` is empty. Throws DailyLogError.
 void AppendLinesToDailyLog(std::span<const std::string_view> texts,
                            const DailyLogSource& source = SystemDailyLogSource());
 

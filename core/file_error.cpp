@@ -12,6 +12,8 @@ class FileProblemCategoryImpl : public std::error_category {
         switch (static_cast<FileProblem>(value)) {
             case FileProblem::NotRegularFile:
                 return "Not a regular file";
+            case FileProblem::LockedByAnotherProgram:
+                return "Locked by another program";
         }
         return "Unknown problem";
     }

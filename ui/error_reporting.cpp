@@ -33,6 +33,9 @@ QString DescribeReason(const std::error_code& reason) {
     if (reason == quillfen::FileProblem::NotRegularFile) {
         return QStringLiteral("일반 파일이 아닙니다 (폴더, 장치, 파이프는 읽지 않습니다)");
     }
+    if (reason == quillfen::FileProblem::LockedByAnotherProgram) {
+        return QStringLiteral("다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
+    }
     return QString::fromLocal8Bit(reason.message());
 }
 

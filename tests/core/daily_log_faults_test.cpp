@@ -169,15 +169,24 @@ TEST(DailyLogFaultsTest, KilledWriterLeavesWholeLines) {
     }
     ::kill(writer, SIGKILL);
     WaitFor(writer);
-    // A kill can stop a write between two pages: the next run finishes the
-    // log's repair before it writes.
+    // A kill can stop a write between two pages, leaving the start of a
+    // line: the next run keeps it, ends it, and writes its own lines whole.
+    const std::string before = ReadBytes(log);
     AppendLinesToDailyLog(ViewsOf(NumberedLines("next", 3)), SourceIn(dir.path()));
-    const std::vector<std::string> lines = SplitCrLfLines(ReadBytes(log));
+    const std::string after = ReadBytes(log);
+    ASSERT_EQ(after.substr(0, before.size()), before) << "a byte of the log was removed";
+    const std::vector<std::string> lines = SplitCrLfLines(after);
     ASSERT_EQ(lines.back(), NumberedLine("next", 2));
     ASSERT_GT(lines.size(), 100000u);
-    for (const std::string& line : lines) {
-        ASSERT_TRUE(ParseNumberedLine(line)) << "broken line: " << line;
+    int broken = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!ParseNumberedLine(lines[i])) {
+            ++broken;
+            // Only the very line the kill struck, just before the next run's.
+            EXPECT_EQ(i, lines.size() - 4) << "broken line: " << lines[i];
+        }
     }
+    EXPECT_LE(broken, 1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "core/daily_log.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -82,6 +85,58 @@ TEST_F(DailyLogTest, LaterRunsExtendTheFileNeverReplaceIt) {
     AppendLinesToDailyLog(std::vector<std::string_view>{"first"}, Source());
     AppendLinesToDailyLog(std::vector<std::string_view>{"second"}, Source());
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "from an earlier run\r\nfirst\r\nsecond\r\n");
+}
+
+// A log whose last line has no line end: every byte stays, and the new lines
+// start on lines of their own.
+struct UnfinishedLog {
+    std::string before;
+    std::string after;
+};
+
+class DailyLogUnfinishedLineTest : public DailyLogTest,
+                                   public ::testing::WithParamInterface<UnfinishedLog> {};
+
+TEST_P(DailyLogUnfinishedLineTest, IsEndedNeverCutOff) {
+    std::filesystem::create_directory(dir_.path() / "FILE");
+    dir_.Write("FILE/20260305.txt", GetParam().before);
+    AppendLinesToDailyLog(std::vector<std::string_view>{"new"}, Source());
+    EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, DailyLogUnfinishedLineTest,
+    ::testing::Values(UnfinishedLog{"edited by hand", "edited by hand\r\nnew\r\n"},
+                      UnfinishedLog{"a\r\nhalf a li", "a\r\nhalf a li\r\nnew\r\n"},
+                      UnfinishedLog{"cut after CR\r", "cut after CR\r\nnew\r\n"},
+                      UnfinishedLog{"unix line\n", "unix line\nnew\r\n"},
+                      UnfinishedLog{"", "new\r\n"}));
+
+TEST_F(DailyLogTest, LockHeldByAnotherProgramIsAnErrorAfterAWhile) {
+    std::filesystem::create_directory(dir_.path() / "FILE");
+    const auto log = dir_.Write("FILE/20260305.txt", "earlier\r\n");
+    // Another open file description: its lock conflicts with the log's own.
+    const int holder = ::open(log.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    DailyLogSource source = Source();
+    source.lock_patience = 200ms;
+    int waits = 0;
+    source.while_waiting = [&] { ++waits; };
+    try {
+        AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b"}, source);
+        FAIL() << "no error";
+    } catch (const DailyLogError& error) {
+        EXPECT_EQ(error.code(), FileProblem::LockedByAnotherProgram);
+        EXPECT_EQ(error.path(), log);
+        EXPECT_EQ(error.lines_written(), 0u);
+    }
+    EXPECT_GT(waits, 1);
+    EXPECT_EQ(ReadBytes(log), "earlier\r\n");
+    // Once the other program lets go, the next run goes in.
+    ::close(holder);
+    AppendLinesToDailyLog(std::vector<std::string_view>{"a"}, source);
+    EXPECT_EQ(ReadBytes(log), "earlier\r\na\r\n");
 }
 
 TEST_F(DailyLogTest, NothingToWriteCreatesNothing) {
