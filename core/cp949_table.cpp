@@ -65,10 +65,6 @@ const Cp949Table& Table() {
 
 }  // namespace
 
-char16_t Cp949Pair(std::uint8_t lead, std::uint8_t trail) {
-    return Cp949Pairs()(lead, trail);
-}
-
 Cp949Pairs::Cp949Pairs() : pairs_(Table().pairs.data()) {}
 
 }  // namespace quillfen::detail

@@ -8,11 +8,8 @@ namespace quillfen::detail {
 // as ICU's "windows-949" converter defines it, decoded strictly. The table is
 // built once, on first use.
 
-// The character of the two-byte sequence `lead`, `trail`, or 0 when the pair
-// is not a valid character.
-char16_t Cp949Pair(std::uint8_t lead, std::uint8_t trail);
-
-// The same answers from a table to look up in directly, for long texts.
+// The character of each two-byte sequence, from a table to look up in
+// directly: 0 for a pair that is no character.
 class Cp949Pairs {
   public:
     Cp949Pairs();

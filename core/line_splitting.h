@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,10 +61,15 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 // How many lines ForEachLine finds in `text`.
 std::size_t CountLines(std::string_view text);
 
-// The lines of `text` (as ForEachLine splits it), each trimmed, as views into
-// the text, which the list keeps; blank lines stay as empty entries.
-// `progress`, when given, hears the share of the text split so far now and
-// then.
-LineList SplitTrimmedLines(std::string text, const ProgressCallback& progress = {});
+// The lines of `text` (as ForEachLine splits it), exactly as they stand, as
+// views into the text, which the list keeps.
+LineList SplitLines(std::string text);
+
+// The same lines, each trimmed; blank lines stay as empty entries.
+// `line_count`, when the caller has counted the lines already, saves counting
+// them again. `progress`, when given, hears the share of the text split so
+// far now and then.
+LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count = std::nullopt,
+                           const ProgressCallback& progress = {});
 
 }  // namespace quillfen

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/cp949_table.h"
+#include "core/line_splitting.h"
 #include "core/utf8_validation.h"
 
 namespace quillfen {
@@ -45,11 +46,8 @@ void AppendRawByte(std::string& out, std::uint8_t byte) {
     AppendCodePoint(out, byte);
 }
 
-// UTF-8 after a byte-order mark: well-formed sequences as they stand, any
-// other byte kept by rule 4.
-std::string DecodeUtf8KeepingBrokenBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+// UTF-8: well-formed sequences as they stand, any other byte kept by rule 4.
+void AppendUtf8KeepingBrokenBytes(std::string& out, std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t length = Utf8SequenceLength(bytes, at);
@@ -61,6 +59,12 @@ std::string DecodeUtf8KeepingBrokenBytes(std::string_view bytes) {
             at += length;
         }
     }
+}
+
+std::string DecodeUtf8KeepingBrokenBytes(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    AppendUtf8KeepingBrokenBytes(out, bytes);
     return out;
 }
 
@@ -116,10 +120,10 @@ std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
     return at;
 }
 
-std::string DecodeCp949(std::string_view bytes) {
-    const detail::Cp949Pairs pairs;
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
+// Appends `bytes` read as CP949 to `out`; tells whether every byte was part of
+// a character.
+bool AppendCp949(std::string& out, std::string_view bytes, const detail::Cp949Pairs& pairs) {
+    bool valid = true;
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t ascii_end = AsciiRunEnd(bytes, at);
@@ -142,9 +146,94 @@ std::string DecodeCp949(std::string_view bytes) {
         // would show nothing). Its next byte is read afresh, so an ASCII
         // character after a broken byte survives.
         AppendRawByte(out, lead);
+        valid = false;
         ++at;
     }
+    return valid;
+}
+
+std::string DecodeCp949(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    AppendCp949(out, bytes, detail::Cp949Pairs());
     return out;
+}
+
+bool IsValidCp949(std::string_view bytes, const detail::Cp949Pairs& pairs) {
+    for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size(); at = AsciiRunEnd(bytes, at)) {
+        if (at + 1 == bytes.size() || pairs(static_cast<std::uint8_t>(bytes[at]),
+                                            static_cast<std::uint8_t>(bytes[at + 1])) == 0) {
+            return false;
+        }
+        at += 2;
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return AsciiRunEnd(bytes, 0) == bytes.size();
+}
+
+// Calls `visit(line, line_end)` for each line of `bytes` and the line end
+// bytes after it (empty for a last line without one).
+template <typename Visit>
+void ForEachRawLine(std::string_view bytes, Visit&& visit) {
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        const std::size_t end = FindLineBreak(bytes, begin);
+        std::size_t next = end;
+        if (next < bytes.size()) {
+            next +=
+                bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+        }
+        visit(bytes.substr(begin, end - begin), bytes.substr(end, next - end));
+        begin = next;
+    }
+}
+
+// Rule 3: a text that is not valid UTF-8 as a whole, read line by line.
+DecodedText DecodeLineByLine(std::string_view bytes) {
+    std::size_t utf8_lines = 0;
+    ForEachRawLine(bytes, [&](std::string_view line, std::string_view) {
+        // A CP949 line is seldom even one UTF-8 sequence long: look at the
+        // first before checking the whole line.
+        const std::size_t first_high = AsciiRunEnd(line, 0);
+        utf8_lines += first_high < line.size() && Utf8SequenceLength(line, first_high) != 0 &&
+                      IsValidUtf8(line.substr(first_high));
+    });
+    // Most files that are not UTF-8 have no line of it at all: they are
+    // CP949 through and through, and go the short way.
+    if (utf8_lines == 0) {
+        return {DecodeCp949(bytes), TextEncoding::Cp949};
+    }
+    const detail::Cp949Pairs pairs;
+    std::size_t cp949_only_lines = 0;
+    ForEachRawLine(bytes, [&](std::string_view line, std::string_view) {
+        cp949_only_lines += !IsAscii(line) && !IsValidUtf8(line) && IsValidCp949(line, pairs);
+    });
+    const bool utf8 = utf8_lines > cp949_only_lines;
+    DecodedText decoded{{}, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp949};
+    decoded.utf8.reserve(bytes.size() * 3 / 2);
+    ForEachRawLine(bytes, [&](std::string_view line, std::string_view line_end) {
+        if (IsAscii(line)) {
+            decoded.utf8.append(line);
+        } else {
+            const bool valid_utf8 = IsValidUtf8(line);
+            const bool in_other = utf8 ? !valid_utf8 && IsValidCp949(line, pairs)
+                                       : valid_utf8 && !IsValidCp949(line, pairs);
+            if (utf8 != in_other) {
+                AppendUtf8KeepingBrokenBytes(decoded.utf8, line);
+            } else {
+                AppendCp949(decoded.utf8, line, pairs);
+            }
+            ++(in_other ? decoded.lines_in_other_encoding : decoded.lines_in_encoding);
+        }
+        decoded.utf8.append(line_end);
+    });
+    if (decoded.lines_in_other_encoding == 0) {
+        decoded.lines_in_encoding = 0;
+    }
+    return decoded;
 }
 
 }  // namespace
@@ -186,7 +275,18 @@ DecodedText DecodeText(std::string owned_bytes) {
     } else if (IsValidUtf8(bytes)) {
         return {std::move(owned_bytes), TextEncoding::Utf8};
     }
-    return {DecodeCp949(bytes), TextEncoding::Cp949};
+    return DecodeLineByLine(bytes);
+}
+
+std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding) {
+    std::string name(EncodingName(encoding));
+    if (lines_in_other_encoding == 0) {
+        return name;
+    }
+    const std::string_view other =
+        EncodingName(encoding == TextEncoding::Cp949 ? TextEncoding::Utf8 : TextEncoding::Cp949);
+    return name + " + " + std::string(other) + " (" + std::to_string(lines_in_other_encoding) +
+           "줄)";
 }
 
 }  // namespace quillfen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,15 +20,33 @@ std::string_view EncodingName(TextEncoding encoding);
 
 struct DecodedText {
     std::string utf8;
+    // The encoding of the whole text; for a text whose lines are partly UTF-8
+    // and partly CP949, the one that most of its lines are in.
     TextEncoding encoding;
+    // For such a mixed text, how many of its lines that are not plain ASCII
+    // were read in `encoding` and how many in the other one; 0 for a text in
+    // one encoding.
+    std::size_t lines_in_encoding = 0;
+    std::size_t lines_in_other_encoding = 0;
 };
+
+// `encoding`'s name, or for a mixed text both names with their line counts:
+// "UTF-8 + CP949 (3줄)".
+std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding);
 
 // Decodes a whole file's bytes into UTF-8. The rules, in order:
 //  1. A byte-order mark decides: UTF-8, or UTF-16 little or big endian; the mark
 //     itself is dropped. UTF-16 that is broken (an odd byte count, an unpaired
 //     surrogate) is read by rule 3 instead, mark included.
 //  2. Bytes that are valid UTF-8 as a whole are UTF-8.
-//  3. Anything else is CP949.
+//  3. Anything else is read line by line (lines end at CR or LF, which no
+//     UTF-8 or CP949 character contains). The text's encoding is UTF-8 when
+//     more of its lines are valid UTF-8 than are valid only in CP949, else
+//     CP949. A line valid in the text's encoding is read in it; a line valid
+//     only in the other one is read in that one; a line valid in neither is
+//     read in the text's encoding by rule 4. So a text without a line of
+//     valid UTF-8 outside ASCII is CP949 as a whole, and one stray byte in a
+//     UTF-8 file costs only its own line.
 //  4. A byte that is no character in the chosen encoding is kept as the
 //     character with the byte's value (as ISO 8859-1 reads it): no byte is
 //     dropped and none becomes a replacement character.

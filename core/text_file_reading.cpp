@@ -16,9 +16,10 @@ namespace {
 
 constexpr std::size_t kReadPiece = std::size_t{8} << 20;
 
-// Shares of the whole load that reading and decoding take; splitting takes the rest.
-constexpr double kReadShare = 0.4;
-constexpr double kDecodeShare = 0.1;
+// Shares of the progress of reading a text file that reading its bytes and
+// decoding them take; splitting the text into lines takes the rest.
+constexpr double kShareOfReadingBytes = 0.4;
+constexpr double kShareOfDecoding = 0.1;
 
 void Report(const ProgressCallback& progress, double fraction) {
     if (progress) {
@@ -58,8 +59,8 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
         }
         size += static_cast<std::size_t>(count);
         if (expected > 0) {
-            Report(progress,
-                   kReadShare * static_cast<double>(size) / static_cast<double>(expected));
+            Report(progress, kShareOfReadingBytes * static_cast<double>(size) /
+                                 static_cast<double>(expected));
         }
     }
     bytes.resize(size);
@@ -70,24 +71,26 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
 }  // namespace
 
 TextFileLines ReadTextFileLines(const std::filesystem::path& path, const ProgressCallback& progress,
-                                const LineCountCheck& check_line_count) {
+                                const TextShapeCheck& check_shape) {
     Report(progress, 0.0);
     DecodedText decoded = DecodeText(ReadWholeFile(path, progress));
-    if (check_line_count) {
+    std::optional<std::size_t> line_count;
+    if (check_shape) {
         TextShape shape{0, decoded.utf8.size(), 0};
         ForEachLine(decoded.utf8, [&](std::string_view line) {
             ++shape.lines;
             shape.longest_line = std::max(shape.longest_line, line.size());
         });
-        check_line_count(shape);
+        check_shape(shape);
+        line_count = shape.lines;
     }
-    constexpr double kSplitStart = kReadShare + kDecodeShare;
+    constexpr double kSplitStart = kShareOfReadingBytes + kShareOfDecoding;
     Report(progress, kSplitStart);
     TextFileLines result{
         SplitTrimmedLines(
-            std::move(decoded.utf8),
+            std::move(decoded.utf8), line_count,
             [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
-        decoded.encoding};
+        decoded.encoding, decoded.lines_in_other_encoding};
     Report(progress, 1.0);
     return result;
 }

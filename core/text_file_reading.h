@@ -14,6 +14,9 @@ namespace quillfen {
 struct TextFileLines {
     LineList lines;
     TextEncoding encoding;
+    // For a file whose lines are partly in the other encoding: how many (see
+    // DecodedText).
+    std::size_t lines_in_other_encoding = 0;
 };
 
 // What a decoded text will make, known before its lines are built.
@@ -25,7 +28,7 @@ struct TextShape {
 
 // Told the text's shape before the lines are built; may throw to stop the
 // reading there.
-using LineCountCheck = std::function<void(const TextShape& shape)>;
+using TextShapeCheck = std::function<void(const TextShape& shape)>;
 
 // Reads the file at `path` whole, decodes it (see DecodeText) and splits it
 // into lines, each trimmed, blank lines kept as empty entries, in file order.
@@ -33,6 +36,6 @@ using LineCountCheck = std::function<void(const TextShape& shape)>;
 // read whole first, a failure hands on no line at all.
 TextFileLines ReadTextFileLines(const std::filesystem::path& path,
                                 const ProgressCallback& progress = {},
-                                const LineCountCheck& check_line_count = {});
+                                const TextShapeCheck& check_shape = {});
 
 }  // namespace quillfen

@@ -29,9 +29,9 @@ namespace {
 
 const QPoint kDesignedPosition(536, 308);
 
-// Share of a load's progress that reading the file takes; filling the pane,
-// the slower part, takes the rest.
-constexpr double kReadShare = 0.1;
+// Share of a pane load's progress that reading the file into lines takes;
+// filling the pane, the slower part, takes the rest.
+constexpr double kShareOfReadingTheFile = 0.1;
 
 QFont DesignedFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -139,19 +139,19 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
     ShowProgress(indicator, 0.0);
     const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
         QFile::encodeName(name).toStdString(),
-        [&](double done) { ShowProgress(indicator, kReadShare * done); },
+        [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
         [&](const quillfen::TextShape& shape) {
             RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, shape.longest_line,
                                       available);
         });
     AppendPaneLines(pane, file.lines.lines(), [&](double done) {
-        ShowProgress(indicator, kReadShare + (1.0 - kReadShare) * done);
+        ShowProgress(indicator, kShareOfReadingTheFile + (1.0 - kShareOfReadingTheFile) * done);
     });
     ShowProgress(indicator, 1.0);
     PaneToolTip::Of(pane)->SetNote(
         QStringLiteral("마지막 파일: %1 (%2)")
-            .arg(QFileInfo(name).fileName(),
-                 QString::fromUtf8(quillfen::EncodingName(file.encoding))));
+            .arg(QFileInfo(name).fileName(), QString::fromStdString(quillfen::DescribeEncoding(
+                                                 file.encoding, file.lines_in_other_encoding))));
 }
 
 void TFrm_Main::FindMissingLinesIntoResult() {

@@ -59,9 +59,7 @@ quillfen::LineList ReadPaneLines(const QPlainTextEdit& pane) {
     QString text = pane.document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
-    quillfen::LineList lines(text.toStdString());
-    quillfen::ForEachLine(lines.text(), [&](std::string_view line) { lines.Add(line); });
-    return lines;
+    return quillfen::SplitLines(text.toStdString());
 }
 
 void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,

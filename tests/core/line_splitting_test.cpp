@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Line ends are searched several bytes at a time: each kind of end must be
 // found wherever it falls against those blocks, a CR LF split across two
 // blocks included, and so must a last line that ends inside a block.
+TEST(SplitLinesTest, KeepsEveryLineAsItStands) {
+    EXPECT_THAT(SplitLines(" a \r\n\t\r\rb").lines(), ElementsAreArray({" a ", "\t", "", "b"}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(SplitTrimmedLinesTest, TakesALineCountAlreadyFound) {
+    EXPECT_THAT(SplitTrimmedLines(" a \nb\n", 2).lines(), ElementsAreArray({"a", "b"}));
+}
+
 TEST(SplitTrimmedLinesTest, FindsLineEndsAtEveryPositionOfLongLines) {
     for (std::size_t offset = 0; offset < 40; ++offset) {
         for (const std::string end : {"\r\n", "\n", "\r"}) {
@@ -91,7 +100,7 @@ TEST(SplitTrimmedLinesTest, ReportsProgressUpToTheWholeText) {
     }
     double last = 0.0;
     int reports = 0;
-    const auto lines = SplitTrimmedLines(text, [&](double done) {
+    const auto lines = SplitTrimmedLines(text, std::nullopt, [&](double done) {
         EXPECT_GE(done, last);
         EXPECT_LE(done, 1.0);
         last = done;

@@ -14,6 +14,7 @@ struct DecodingCase {
     std::string bytes;
     std::string expected_utf8;
     TextEncoding expected_encoding;
+    std::size_t expected_lines_in_other = 0;
 };
 
 void PrintTo(const DecodingCase& c, std::ostream* out) {
@@ -27,6 +28,7 @@ TEST_P(DecodingTest, DecodesByTheRules) {
     const DecodedText decoded = DecodeText(c.bytes);
     EXPECT_EQ(decoded.utf8, c.expected_utf8);
     EXPECT_EQ(decoded.encoding, c.expected_encoding);
+    EXPECT_EQ(decoded.lines_in_other_encoding, c.expected_lines_in_other);
 }
 
 using namespace std::string_literals;
@@ -75,7 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Not UTF-8 (an overlong form, a surrogate), so read as CP949.
         DecodingCase{"Utf8OverlongIsCp949", "\xC0\xAF", "유", TextEncoding::Cp949},
         DecodingCase{"Utf8SurrogateIsCp949WithBrokenBytes", "\xED\xA0\x80",
-                     "\xC3\xAD\xC2\xA0\xC2\x80", TextEncoding::Cp949}),
+                     "\xC3\xAD\xC2\xA0\xC2\x80", TextEncoding::Cp949},
+        // Line by line: what most lines are valid in decides, and a line valid
+        // only in the other encoding is read in that one.
+        DecodingCase{"Utf8WithAStrayByteLine", "한\n한\r\na\xFF\n한", "한\n한\r\na\xC3\xBF\n한",
+                     TextEncoding::Utf8},
+        DecodingCase{"Utf8WithACp949Line", "한글\r\n\xC7\xD1\xB1\xDB\r\n한글\r\nabc",
+                     "한글\r\n한글\r\n한글\r\nabc", TextEncoding::Utf8, 1},
+        DecodingCase{"Cp949WithAUtf8Line", "\xC7\xD1\xB1\xDB\r\n\xED\x95\x9C\r\n\xC7\xD1\rz",
+                     "한글\r\n한\r\n한\rz", TextEncoding::Cp949, 1},
+        DecodingCase{"Cp949WithABrokenLine", "\xC7\xD1\n\xC7\n\xB1\xDB", "한\n\xC3\x87\n글",
+                     TextEncoding::Cp949},
+        DecodingCase{"EvenSplitIsCp949", "\xC7\xD1\n\xED\x95\x9C", "한\n한", TextEncoding::Cp949,
+                     1}),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
 
 TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
@@ -89,11 +103,26 @@ TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
     }
 }
 
+TEST(DecodingTest, OneStrayByteCostsOnlyItsOwnLine) {
+    std::string first_half;
+    std::string second_half;
+    for (int i = 0; i < 500; ++i) {
+        first_half += "홍길동 " + std::to_string(i) + "\r\n";
+        second_half += "김철수 " + std::to_string(i) + "\r\n";
+    }
+    const DecodedText whole = DecodeText(first_half + "stray \xB0 byte\r\n" + second_half);
+    EXPECT_EQ(whole.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(whole.utf8, first_half + "stray \xC2\xB0 byte\r\n" + second_half);
+}
+
 TEST(DecodingTest, EncodingNamesForTheUser) {
     EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
     EXPECT_EQ(EncodingName(TextEncoding::Utf8WithBom), "UTF-8 BOM");
     EXPECT_EQ(EncodingName(TextEncoding::Utf16LittleEndian), "UTF-16 LE");
     EXPECT_EQ(EncodingName(TextEncoding::Cp949), "CP949");
+    EXPECT_EQ(DescribeEncoding(TextEncoding::Cp949, 0), "CP949");
+    EXPECT_EQ(DescribeEncoding(TextEncoding::Utf8, 3), "UTF-8 + CP949 (3줄)");
+    EXPECT_EQ(DescribeEncoding(TextEncoding::Cp949, 1), "CP949 + UTF-8 (1줄)");
 }
 
 }  // namespace
