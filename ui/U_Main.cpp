@@ -1,6 +1,5 @@
 #include "ui/U_Main.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +17,7 @@
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
+#include "ui/handler_gate.h"
 #include "ui/pane_capacity.h"
 #include "ui/pane_list.h"
 #include "ui/pane_tooltip.h"
@@ -47,25 +47,13 @@ QFileDialog* MakeFileChooser(QWidget* parent, const QString& name) {
     return chooser;
 }
 
-// Lets the window repaint in the middle of a long step. Input stays queued
-// until the running handler returns, so no handler starts inside it.
-void LetWindowRepaint() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Shows `fraction` on `indicator` and lets the window repaint.
-void ShowProgress(QProgressBar& indicator, double fraction) {
-    const int span = indicator.maximum() - indicator.minimum();
-    indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
-    LetWindowRepaint();
-}
-
 }  // namespace
 
 TFrm_Main::TFrm_Main(QWidget* parent)
     : QWidget(parent),
       OpenDialog1(MakeFileChooser(this, QStringLiteral("OpenDialog1"))),
-      OpenDialog2(MakeFileChooser(this, QStringLiteral("OpenDialog2"))) {
+      OpenDialog2(MakeFileChooser(this, QStringLiteral("OpenDialog2"))),
+      gate_(new HandlerGate(this)) {
     // The icon lives in this library's resources, which a static library
     // must register by hand.
     Q_INIT_RESOURCE(resources);
@@ -103,15 +91,25 @@ void TFrm_Main::BindComparisonKeys() {
 }
 
 void TFrm_Main::Button1Click() {
-    RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog1, *Memo1, *ProgressBar1); });
+    gate_->Run([this] {
+        RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog1, *Memo1, *ProgressBar1); });
+    });
 }
 
 void TFrm_Main::Button2Click() {
-    RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog2, *Memo2, *ProgressBar2); });
+    gate_->Run([this] {
+        RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog2, *Memo2, *ProgressBar2); });
+    });
 }
 
 void TFrm_Main::Memo1Click() {
-    RunReportingErrors(this, [this] { FindMissingLinesIntoResult(); });
+    gate_->Run([this] { RunReportingErrors(this, [this] { FindMissingLinesIntoResult(); }); });
+}
+
+void TFrm_Main::ShowProgress(QProgressBar& indicator, double fraction) {
+    const int span = indicator.maximum() - indicator.minimum();
+    indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
+    gate_->BetweenSteps();
 }
 
 void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
@@ -121,10 +119,12 @@ void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
 
 void TFrm_Main::LoadDroppedFiles(const QStringList& names, QPlainTextEdit& pane,
                                  QProgressBar& indicator) {
-    // Each file on its own: one that fails is reported and the rest still load.
-    for (const QString& name : names) {
-        RunReportingErrors(this, [&] { LoadNamedFileIntoPane(name, pane, indicator); });
-    }
+    gate_->Run([this, names, &pane, &indicator] {
+        // Each file on its own: one that fails is reported and the rest still load.
+        for (const QString& name : names) {
+            RunReportingErrors(this, [&] { LoadNamedFileIntoPane(name, pane, indicator); });
+        }
+    });
 }
 
 void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
@@ -137,21 +137,26 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
     RefuseFileTooLargeToRead(name, QFileInfo(name).size(), available);
     const WaitCursor wait;
     ShowProgress(indicator, 0.0);
-    const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
-        QFile::encodeName(name).toStdString(),
-        [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
-        [&](const quillfen::TextShape& shape) {
-            RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, shape.longest_line,
-                                      available);
+    QString encoding;
+    try {
+        const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
+            QFile::encodeName(name).toStdString(),
+            [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
+            [&](const quillfen::TextShape& shape) {
+                RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, shape.longest_line,
+                                          available);
+            });
+        AppendPaneLines(pane, file.lines.lines(), [&](double done) {
+            ShowProgress(indicator, kShareOfReadingTheFile + (1.0 - kShareOfReadingTheFile) * done);
         });
-    AppendPaneLines(pane, file.lines.lines(), [&](double done) {
-        ShowProgress(indicator, kShareOfReadingTheFile + (1.0 - kShareOfReadingTheFile) * done);
-    });
+        encoding = QString::fromStdString(
+            quillfen::DescribeEncoding(file.encoding, file.lines_in_other_encoding));
+    } catch (const std::bad_alloc&) {
+        throw PaneTooLargeError(QStringLiteral("메모리가 부족합니다:\n") + name);
+    }
     ShowProgress(indicator, 1.0);
     PaneToolTip::Of(pane)->SetNote(
-        QStringLiteral("마지막 파일: %1 (%2)")
-            .arg(QFileInfo(name).fileName(), QString::fromStdString(quillfen::DescribeEncoding(
-                                                 file.encoding, file.lines_in_other_encoding))));
+        QStringLiteral("마지막 파일: %1 (%2)").arg(QFileInfo(name).fileName(), encoding));
 }
 
 void TFrm_Main::FindMissingLinesIntoResult() {
@@ -160,17 +165,19 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     // and showing a long result takes seconds: the window repaints between
     // the steps and between the result's pieces.
     const quillfen::LineList left = ReadPaneLines(*Memo1);
-    LetWindowRepaint();
+    gate_->BetweenSteps();
     const quillfen::LineList right = ReadPaneLines(*Memo2);
-    LetWindowRepaint();
+    gate_->BetweenSteps();
     const std::vector<std::string_view> missing =
         quillfen::FindMissingLines(left.lines(), right.lines());
-    ReplacePaneLines(*Memo3, missing, [](double) { LetWindowRepaint(); });
+    ReplacePaneLines(*Memo3, missing, [this](double) { gate_->BetweenSteps(); });
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
     AppendToDailyLog(missing);
 }
 
 void TFrm_Main::AppendToDailyLog(std::span<const std::string_view> lines) {
-    quillfen::AppendLinesToDailyLog(lines);
+    quillfen::DailyLogSource source = quillfen::SystemDailyLogSource();
+    source.while_waiting = [this] { gate_->BetweenSteps(); };
+    quillfen::AppendLinesToDailyLog(lines, source);
 }

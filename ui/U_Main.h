@@ -6,6 +6,7 @@
 
 #include "ui_U_Main.h"
 
+class HandlerGate;
 class QFileDialog;
 class QPlainTextEdit;
 class QProgressBar;
@@ -19,9 +20,6 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
   public:
     explicit TFrm_Main(QWidget* parent = nullptr);
 
-    // Appends `lines`, in order, to today's daily log.
-    void AppendToDailyLog(std::span<const std::string_view> lines);
-
   private slots:
     void Button1Click();
     void Button2Click();
@@ -33,9 +31,14 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void LoadDroppedFiles(const QStringList& names, QPlainTextEdit& pane, QProgressBar& indicator);
     void BindComparisonKeys();
     void FindMissingLinesIntoResult();
+    // Appends `lines`, in order, to today's daily log.
+    void AppendToDailyLog(std::span<const std::string_view> lines);
+    // Shows `fraction` of a long step's work on `indicator`, between steps.
+    void ShowProgress(QProgressBar& indicator, double fraction);
 
     QFileDialog* OpenDialog1;
     QFileDialog* OpenDialog2;
+    HandlerGate* gate_;
 };
 
 // The one window, set at start-up.

@@ -15,8 +15,9 @@
 // counting the lines as they are read.
 std::uint64_t PaneBytesNeeded(std::uint64_t entries, std::uint64_t utf8_bytes);
 
-// Memory the system can still give without swapping, or nothing when it
-// does not say.
+// Memory the process can still get: what the system can give without
+// swapping, and no more than the process's own limits on its address space
+// and data leave; nothing when neither says.
 std::optional<std::uint64_t> AvailableMemoryBytes();
 
 // Why a file of `file_bytes` bytes cannot be loaded, given `available` bytes
@@ -36,8 +37,9 @@ constexpr std::uint64_t kLongestPaneLineBytes = 256 * 1024;
 // Why a pane cannot show a line of `bytes` bytes, or nothing when it can.
 std::optional<QString> WhyLineTooLong(std::uint64_t bytes);
 
-// Throw PaneTooLargeError, naming the file `name`, for the reasons above;
-// they do nothing when the system does not say how much memory it has left.
+// Throw PaneTooLargeError, naming the file `name`, for the reasons above.
+// The memory checks pass when `available` is nothing; the line-length check
+// always applies.
 void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
                               std::optional<std::uint64_t> available);
 void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,

@@ -44,6 +44,23 @@ std::string JoinEntries(std::span<const std::string_view> lines, std::size_t beg
     return text;
 }
 
+// Keeps a document's undo history off for as long as it lives, also when the
+// work it covers ends early.
+class UndoSuspended {
+  public:
+    explicit UndoSuspended(QTextDocument& document)
+        : document_(document), was_enabled_(document.isUndoRedoEnabled()) {
+        document_.setUndoRedoEnabled(false);
+    }
+    ~UndoSuspended() { document_.setUndoRedoEnabled(was_enabled_); }
+    UndoSuspended(const UndoSuspended&) = delete;
+    UndoSuspended& operator=(const UndoSuspended&) = delete;
+
+  private:
+    QTextDocument& document_;
+    bool was_enabled_;
+};
+
 bool EndsWithLineEnd(const QTextDocument& document) {
     // The last block is empty exactly when the text is empty or ends with a
     // line end.
@@ -66,8 +83,7 @@ void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lin
                      const quillfen::ProgressCallback& progress) {
     QTextDocument& document = *pane.document();
     // A million entries must not be kept a second time in the undo history.
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
+    const UndoSuspended undo_suspended(document);
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
     if (!lines.empty() && !EndsWithLineEnd(document)) {
@@ -94,7 +110,6 @@ void AppendPaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lin
             progress(static_cast<double>(begin) / static_cast<double>(lines.size()));
         }
     }
-    document.setUndoRedoEnabled(undo);
 }
 
 void ReplacePaneLines(QPlainTextEdit& pane, std::span<const std::string_view> lines,

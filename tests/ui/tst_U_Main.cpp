@@ -1,3 +1,5 @@
+#include <malloc.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -64,8 +66,16 @@ class TestMainWindow : public QObject {
     void keysInTheLeftPaneRunTheComparison();
     void toolTipsTellCountsAndEncodings();
 
+    void fileDroppedDuringALoadLoadsAfterIt();
+    void inputDuringALongLoadIsThrownAway();
+    void closingDuringALoadStopsItAndCloses();
+    void processMemoryLimitRefusesALoad();
+    void runningOutOfMemoryInTheComparisonShowsTheBox();
+
   private:
     QString WriteFixture(const QString& name, const QByteArray& bytes);
+    QString WriteLongList(const QString& name, int lines, Lines* entries = nullptr);
+    void OnceDuringLoad(QProgressBar* indicator, std::function<void()> action);
     QString LogPath() const;
     QByteArray ReadLog() const;
     void ClickLeftPane();
@@ -112,6 +122,31 @@ QString TestMainWindow::WriteFixture(const QString& name, const QByteArray& byte
         qFatal("cannot write fixture");
     }
     return path;
+}
+
+QString TestMainWindow::WriteLongList(const QString& name, int lines, Lines* entries) {
+    QByteArray bytes;
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = "목록 " + std::to_string(i);
+        bytes += QByteArray::fromStdString(line) + "\r\n";
+        if (entries != nullptr) {
+            entries->push_back(line);
+        }
+    }
+    return WriteFixture(name, bytes);
+}
+
+void TestMainWindow::OnceDuringLoad(QProgressBar* indicator, std::function<void()> action) {
+    // The first move of the indicator past its start happens inside the
+    // load's handler, between two of its steps.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(indicator, &QProgressBar::valueChanged, this,
+                          [indicator, connection, action = std::move(action)](int value) {
+                              if (value > indicator->minimum() && value < indicator->maximum()) {
+                                  disconnect(*connection);
+                                  action();
+                              }
+                          });
 }
 
 QString TestMainWindow::LogPath() const {
@@ -648,6 +683,158 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     ClickLeftPane();
     QVERIFY(Control<QPlainTextEdit>("Memo3")->toolTip().contains(
         QStringLiteral("마지막 비교에서 찾은 줄: 4")));
+}
+
+void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {
+    Lines expected;
+    const QString big = WriteLongList(QStringLiteral("big.txt"), 200000, &expected);
+    const QString small = WriteFixture(QStringLiteral("small.txt"), "x\ny\nz\n");
+    expected.insert(expected.end(), {"x", "y", "z"});
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    QMimeData small_drop;
+    small_drop.setUrls({QUrl::fromLocalFile(small)});
+    OnceDuringLoad(Control<QProgressBar>("ProgressBar1"), [&] { Drop(left, &small_drop); });
+    QMimeData big_drop;
+    big_drop.setUrls({QUrl::fromLocalFile(big)});
+    Drop(left, &big_drop);
+    QTRY_COMPARE_WITH_TIMEOUT(PaneEntries(*left).size(), expected.size(), 30000);
+    QCOMPARE(PaneEntries(*left), expected);
+}
+
+void TestMainWindow::inputDuringALongLoadIsThrownAway() {
+    const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    left->setPlainText(QStringLiteral("typed\n"));
+    Control<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("other\n"));
+    QWidget* viewport = left->viewport();
+    OnceDuringLoad(Control<QProgressBar>("ProgressBar2"), [&] {
+        // As a user's impatient clicks and keys would arrive meanwhile.
+        const QPointF at(10, 10);
+        const QPointF global = viewport->mapToGlobal(at);
+        for (int click = 0; click < 3; ++click) {
+            QCoreApplication::postEvent(
+                viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                          Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                          Qt::NoButton, Qt::NoModifier));
+        }
+        QCoreApplication::postEvent(
+            left, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    });
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(big)});
+    Drop(Control<QPlainTextEdit>("Memo2"), &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(PaneEntries(*Control<QPlainTextEdit>("Memo2")).size(),
+                              std::size_t{200001}, 30000);
+    QTest::qWait(50);
+    QVERIFY(Control<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
+    QVERIFY(!QFile::exists(LogPath()));
+    QCOMPARE(left->toPlainText(), QStringLiteral("typed\n"));
+    // Once the load is over, a click compares again.
+    ClickLeftPane();
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), Lines{"typed"});
+}
+
+void TestMainWindow::closingDuringALoadStopsItAndCloses() {
+    const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    OnceDuringLoad(Control<QProgressBar>("ProgressBar1"), [&] { window_->close(); });
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(big)});
+    Drop(left, &drop);
+    QTRY_VERIFY(!window_->isVisible());
+    QVERIFY(PaneEntries(*left).size() < 200000);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+namespace {
+
+// Lowers the process's address-space limit to what it uses now plus
+// `headroom` bytes, and puts the old limit back when it goes.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(qint64 headroom) {
+        // Memory freed earlier but still kept by the allocator counts as used;
+        // give it back first, so that the headroom is what it says.
+        ::malloc_trim(0);
+        ::getrlimit(RLIMIT_AS, &saved_);
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:")) {
+                const qint64 used = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+                const rlimit lowered{static_cast<rlim_t>(used + headroom), saved_.rlim_max};
+                ::setrlimit(RLIMIT_AS, &lowered);
+            }
+        }
+    }
+    ~AddressSpaceLimit() { Lift(); }
+    void Lift() { ::setrlimit(RLIMIT_AS, &saved_); }
+
+  private:
+    rlimit saved_{};
+};
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+void TestMainWindow::processMemoryLimitRefusesALoad() {
+    if (UnderAddressSanitizer()) {
+        QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+    }
+    const QString big = WriteLongList(QStringLiteral("big.txt"), 300000);
+    auto* left = Control<QPlainTextEdit>("Memo1");
+    left->setPlainText(QStringLiteral("kept\n"));
+    SeenBox box;
+    TypeIntoNextFileChooser(big);
+    CloseNextMessageBox(box);
+    {
+        const AddressSpaceLimit limit(150 << 20);
+        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    }
+    QVERIFY(box.seen);
+    QVERIFY2(box.text.startsWith(QStringLiteral("파일이 너무 커서")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(big), qPrintable(box.text));
+    QCOMPARE(left->toPlainText(), QStringLiteral("kept\n"));
+}
+
+void TestMainWindow::runningOutOfMemoryInTheComparisonShowsTheBox() {
+    if (UnderAddressSanitizer()) {
+        QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+    }
+    QString text;
+    for (int i = 0; i < 300000; ++i) {
+        text += QStringLiteral("줄 %1\n").arg(i);
+    }
+    Control<QPlainTextEdit>("Memo1")->setPlainText(text);
+    Control<QPlainTextEdit>("Memo2")->setPlainText(text);
+    Control<QPlainTextEdit>("Memo3")->setPlainText(QStringLiteral("old\n"));
+    QApplication::processEvents();
+    SeenBox box;
+    auto limit = std::make_unique<AddressSpaceLimit>(16 << 20);
+    OnNextModal([&](QWidget* modal) {
+        limit.reset();
+        auto* message = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(message != nullptr);
+        box = {true, message->windowTitle(), message->text(), message->icon(), {}};
+        QTest::keyClick(message, Qt::Key_Return);
+    });
+    ClickLeftPane();
+    limit.reset();
+    QVERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.startsWith(QStringLiteral("메모리가 부족합니다")), qPrintable(box.text));
+    QCOMPARE(Control<QPlainTextEdit>("Memo1")->toPlainText(), text);
+    QVERIFY(!QFile::exists(LogPath()));
+    QVERIFY(window_->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
