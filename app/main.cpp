@@ -8,5 +8,7 @@ int main(int argc, char* argv[]) {
     TFrm_Main window;
     Frm_Main = &window;
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    Frm_Main = nullptr;
+    return status;
 }

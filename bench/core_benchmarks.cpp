@@ -13,9 +13,9 @@
 #include "core/daily_log.h"
 #include "core/line_set.h"
 #include "core/line_splitting.h"
-#include "core/line_views.h"
 #include "core/missing_lines.h"
 #include "core/text_decoding.h"
+#include "tests/support/line_views.h"
 
 namespace {
 

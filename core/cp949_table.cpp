@@ -44,7 +44,7 @@ char16_t DecodeOne(UConverter* converter, const char* bytes, int length) {
 }
 
 struct Cp949Table {
-    std::array<char16_t, kLeadCount * kTrailCount> pairs{};
+    std::array<char16_t, std::size_t{kLeadCount} * kTrailCount> pairs{};
 
     Cp949Table() {
         const Converter converter = OpenStrictConverter();
@@ -52,7 +52,8 @@ struct Cp949Table {
             for (int trail = 0; trail < kTrailCount; ++trail) {
                 const char bytes[2] = {static_cast<char>(kFirstLead + lead),
                                        static_cast<char>(kFirstTrail + trail)};
-                pairs[lead * kTrailCount + trail] = DecodeOne(converter.get(), bytes, 2);
+                pairs[static_cast<std::size_t>(lead) * kTrailCount + trail] =
+                    DecodeOne(converter.get(), bytes, 2);
             }
         }
     }

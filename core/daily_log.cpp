@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-constexpr std::size_t kPieceLimit = 64 * 1024;
+constexpr std::size_t kPieceLimit = std::size_t{64} * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr auto kLockRetryPause = std::chrono::milliseconds(20);
 

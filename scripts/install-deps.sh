@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  git cmake ninja-build g++ pkg-config clang clang-format python3 time
+  git cmake ninja-build g++ pkg-config clang clang-format clang-tidy python3 time
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev fonts-nanum xvfb xdotool imagemagick x11-utils

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillfen, and runs every test: the release
-# build's tests, then the core and window tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds Quillfen, and runs every check: the format
+# check, the release build's tests (core, window, end-to-end, package),
+# clang-tidy over the program's sources, the core and window tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,11 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset release
 cmake --build --preset release
 ctest --preset release
+
+# The checks in .clang-tidy, over the program's own sources.
+run-clang-tidy -quiet -p build/release -j "$(nproc)" "$PWD/(core|ui|app)/.*\.cpp\$" >build/clang-tidy.log 2>&1 ||
+  { cat build/clang-tidy.log; exit 1; }
+echo "clang-tidy: 1 passed, 0 failed"
 
 cmake --preset debug
 cmake --build --preset debug

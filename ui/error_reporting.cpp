@@ -45,8 +45,7 @@ QString DescribeFileError(const quillfen::FileError& error) {
            DescribeReason(error.code()) + QStringLiteral(")");
 }
 
-}  // namespace
-
+// The message a user reads for `error`: what failed, on which file, and why.
 QString DescribeError(const std::exception& error) {
     if (const auto* log_error = dynamic_cast<const quillfen::DailyLogError*>(&error)) {
         return QStringLiteral("일일 기록에 쓰지 못했습니다.\n") + DescribeFileError(*log_error) +
@@ -65,6 +64,8 @@ QString DescribeError(const std::exception& error) {
     }
     return QStringLiteral("오류가 발생했습니다:\n") + QString::fromLocal8Bit(error.what());
 }
+
+}  // namespace
 
 void RunReportingErrors(QWidget* parent, const std::function<void()>& handler) {
     try {

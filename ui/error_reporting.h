@@ -1,13 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <exception>
 #include <functional>
 
 class QWidget;
-
-// The message a user reads for `error`: what failed, on which file, and why.
-QString DescribeError(const std::exception& error);
 
 // Runs `handler`. An exception that escapes it is shown in a critical message
 // box over `parent`, and the window goes on with whatever the handler had

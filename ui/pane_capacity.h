@@ -32,7 +32,7 @@ std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t ut
 // The longest line a pane shows without the window freezing: laying out a
 // line costs the text box about 4 microseconds a character, so a line of a
 // few megabytes would hold the window for minutes.
-constexpr std::uint64_t kLongestPaneLineBytes = 256 * 1024;
+constexpr std::uint64_t kLongestPaneLineBytes = std::uint64_t{256} * 1024;
 
 // Why a pane cannot show a line of `bytes` bytes, or nothing when it can.
 std::optional<QString> WhyLineTooLong(std::uint64_t bytes);

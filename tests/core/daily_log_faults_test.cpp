@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "core/daily_log.h"
-#include "core/line_views.h"
 #include "temp_dir.h"
+#include "tests/support/line_views.h"
 
 namespace quillfen {
 namespace {

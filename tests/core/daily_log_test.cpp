@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/line_views.h"
 #include "temp_dir.h"
+#include "tests/support/line_views.h"
 #include "unprivileged.h"
 
 namespace quillfen {

@@ -1,7 +1,7 @@
 #include "core/missing_lines.h"
 
 #include "core/line_set.h"
-#include "core/line_views.h"
+#include "tests/support/line_views.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/line_views.h"
 #include "core/missing_lines.h"
 #include "core/trim.h"
+#include "tests/support/line_views.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Entries end at NUL; the first byte 0xFF switches from the left list to

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/line_views.h"
+#include "tests/support/line_views.h"
 #include "ui/pane_list.h"
 
 // The entries of `pane`, as strings a test can compare.

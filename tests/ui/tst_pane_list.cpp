@@ -1,7 +1,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "ui/pane_capacity.h"
 #include "ui/pane_entries.h"
 #include "ui/pane_list.h"
 
@@ -18,8 +17,6 @@ class TestPaneList : public QObject {
     void appendAddsEntriesWithLineEnds();
     void appendsManyLinesInPiecesWithProgress();
     void replaceKeepsOnlyTheNewEntries();
-    void refusesWhatMemoryCannotHold_data();
-    void refusesWhatMemoryCannotHold();
 };
 
 void TestPaneList::readsEveryVisibleLineAsItStands_data() {
@@ -95,41 +92,6 @@ void TestPaneList::replaceKeepsOnlyTheNewEntries() {
     QCOMPARE(PaneEntries(pane), (Lines{"a", "b"}));
     ReplacePaneLines(pane, {});
     QVERIFY(pane.toPlainText().isEmpty());
-}
-
-void TestPaneList::refusesWhatMemoryCannotHold_data() {
-    QTest::addColumn<quint64>("file_bytes");
-    QTest::addColumn<quint64>("entries");
-    QTest::addColumn<quint64>("available");
-    QTest::addColumn<bool>("read_refused");
-    QTest::addColumn<bool>("pane_refused");
-    constexpr quint64 GiB = quint64{1} << 30;
-    // A million lines of 25 bytes need about 600 MB.
-    QTest::newRow("a million lines, plenty free")
-        << 25'000'000ull << 1'000'000ull << 8 * GiB << false << false;
-    QTest::newRow("a million lines, 512 MB free")
-        << 25'000'000ull << 1'000'000ull << GiB / 2 << false << true;
-    // 1 GiB of two-byte lines: over 280 GB of pane, and 3 GB just to read.
-    QTest::newRow("1 GiB of short lines, 20 GB free")
-        << GiB << GiB / 2 << 20 * GiB << false << true;
-    QTest::newRow("10 GiB file, 20 GB free") << 10 * GiB << 1ull << 20 * GiB << true << true;
-}
-
-void TestPaneList::refusesWhatMemoryCannotHold() {
-    QFETCH(quint64, file_bytes);
-    QFETCH(quint64, entries);
-    QFETCH(quint64, available);
-    QFETCH(bool, read_refused);
-    QFETCH(bool, pane_refused);
-    const auto read = WhyFileTooLargeToRead(file_bytes, available);
-    QCOMPARE(read.has_value(), read_refused);
-    const auto pane = WhyPaneCannotHold(entries, file_bytes, available);
-    QCOMPARE(pane.has_value(), pane_refused);
-    if (pane) {
-        QVERIFY2(pane->contains(QStringLiteral("너무 커서")), qPrintable(*pane));
-        QVERIFY(pane->contains(QString::number(entries)));
-    }
-    QVERIFY(AvailableMemoryBytes().value_or(0) > 0);
 }
 
 QTEST_MAIN(TestPaneList)

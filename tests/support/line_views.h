@@ -1,5 +1,7 @@
 #pragma once
 
+// Test and benchmark helpers: lines kept as strings, handed on as views.
+
 #include <string>
 #include <string_view>
 #include <vector>
