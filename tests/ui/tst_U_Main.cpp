@@ -683,6 +683,15 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     ClickLeftPane();
     QVERIFY(Control<QPlainTextEdit>("Memo3")->toolTip().contains(
         QStringLiteral("마지막 비교에서 찾은 줄: 4")));
+
+    // A file with one line in the other encoding says so.
+    auto* right = Control<QPlainTextEdit>("Memo2");
+    TypeIntoNextFileChooser(
+        WriteFixture(QStringLiteral("mixed.txt"), "한글\r\n\xC7\xD1\xB1\xDB\r\n목록\r\n"));
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(PaneEntries(*right), (Lines{"한글", "한글", "목록"}));
+    QVERIFY2(right->toolTip().contains(QStringLiteral("mixed.txt (UTF-8 + CP949 (1줄))")),
+             qPrintable(right->toolTip()));
 }
 
 void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {
