@@ -1,10 +1,12 @@
 #include <QApplication>
 
 #include "ui/U_Main.h"
+#include "ui/qt_translations.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfen"));
+    const QtTranslations qt_translations(QLocale::system());
     TFrm_Main window;
     Frm_Main = &window;
     window.show();

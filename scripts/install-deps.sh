@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
   libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
   libclang-rt-14-dev fonts-nanum xvfb xdotool imagemagick x11-utils
-  librsvg2-bin dpkg-dev file
+  librsvg2-bin dpkg-dev file qt6-translations-l10n
+  debhelper devscripts lintian fakeroot appstream desktop-file-utils man-db
 )
 
 missing=()

@@ -6,5 +6,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" --preset release
-cmake --build "$root/build/release"
+# Only the program: the tests and benchmarks are the test command's.
+cmake --build "$root/build/release" --target quillfen
 exec "$root/build/release/quillfen" "$@"

@@ -1,43 +1,96 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a release build and checks that it holds the
-# program, its desktop entry, its icons and its manual page, that its library
-# dependencies were computed, and that the packaged program starts.
-# Usage: check_package.sh BUILD_DIR
+# Builds the Debian package from a copy of the sources as a packager would
+# (dpkg-buildpackage), and checks it: lintian finds no error or warning, the
+# AppStream metadata and the desktop entry validate, the program carries its
+# hardening, and the installed package starts and shows its manual page.
+# Usage: check_package.sh SOURCE_DIR
 set -euo pipefail
-build=$(realpath "$1")
+source_dir=$(realpath "$1")
 work=$(mktemp -d)
-trap 'kill "${program_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-(cd "$build" && cpack -G DEB -B "$work/out" > "$work/cpack.log") || { cat "$work/cpack.log"; exit 1; }
-package=$(ls "$work"/out/quillfen_*.deb)
-contents=$(dpkg-deb -c "$package")
-failures=0
-for path in ./usr/bin/quillfen ./usr/share/applications/quillfen.desktop \
-  ./usr/share/icons/hicolor/scalable/apps/quillfen.svg \
-  ./usr/share/icons/hicolor/256x256/apps/quillfen.png ./usr/share/man/man1/quillfen.1; do
-  if ! grep -q " $path\$" <<< "$contents"; then
-    echo "missing from the package: $path"
-    failures=$((failures + 1))
+installed=no
+cleanup() {
+  kill "${program_pid:-}" 2>/dev/null || true
+  if [[ $installed == yes ]]; then
+    dpkg -r quillfen >/dev/null 2>&1 || true
   fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+  echo "$1"
+  failures=$((failures + 1))
+}
+
+# The tracked files only, so that the developer's build folders stay out.
+mkdir "$work/quillfen"
+git -C "$source_dir" ls-files -z | (cd "$source_dir" && xargs -0 tar -c) | tar -x -C "$work/quillfen"
+(cd "$work/quillfen" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
+  >"$work/build.log" 2>&1 || { tail -n 15 "$work/build.log"; fail "dpkg-buildpackage failed"; }
+package=$(ls "$work"/quillfen_*.deb 2>/dev/null | head -n 1)
+if [[ -z $package ]]; then
+  echo "package: 0 passed, 1 failed"
+  exit 1
+fi
+ls "$work"/quillfen-dbgsym_*.deb >/dev/null 2>&1 || fail "no debug symbols package"
+
+lintian --fail-on error,warning --tag-display-limit 0 "$work"/quillfen_*.changes >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian found errors or warnings"; }
+appstreamcli validate --no-net "$source_dir/app/share/org.quillfen.Quillfen.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log"; fail "the AppStream metadata does not validate"; }
+desktop-file-validate "$source_dir/app/share/org.quillfen.Quillfen.desktop" ||
+  fail "the desktop entry does not validate"
+
+dpkg-deb -x "$package" "$work/root"
+# Two of hardening-check's tests cannot pass here: Debian 12's own start-up
+# objects carry no control-flow marks, so no program linked with them shows
+# any (/usr/bin/ls neither); and it sees the checked functions only where a
+# call's buffer size is known, which none of Quillfen's libc calls has. The
+# compiler flags behind both are checked in the build log instead.
+hardening-check --nocfprotection --nofortify "$work/root/usr/bin/quillfen" >"$work/hardening.log" 2>&1 ||
+  { cat "$work/hardening.log"; fail "the program lacks some hardening"; }
+compiles=$(grep -c -E '/c\+\+ .* -c ' "$work/build.log" || true)
+for flag in -D_FORTIFY_SOURCE=3 -fcf-protection -fstack-clash-protection -fstack-protector-strong; do
+  with_flag=$(grep -E '/c\+\+ .* -c ' "$work/build.log" | grep -c -- " $flag " || true)
+  ((compiles > 0 && with_flag == compiles)) || fail "$with_flag of $compiles compilations had $flag"
+done
+for path in /usr/bin/quillfen /usr/share/applications/org.quillfen.Quillfen.desktop \
+  /usr/share/metainfo/org.quillfen.Quillfen.metainfo.xml \
+  /usr/share/icons/hicolor/scalable/apps/quillfen.svg \
+  /usr/share/icons/hicolor/256x256/apps/quillfen.png /usr/share/man/man1/quillfen.1.gz \
+  /usr/share/doc/quillfen/copyright /usr/share/doc/quillfen/changelog.gz; do
+  [[ -e $work/root$path ]] || fail "missing from the package: $path"
 done
 depends=$(dpkg-deb -f "$package" Depends)
 for library in libqt6widgets6 libicu72 qt6-qpa-plugins; do
-  grep -q "$library" <<< "$depends" || { echo "no dependency on $library: $depends"; failures=$((failures + 1)); }
+  grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
 done
-grep -q '^Categories=Utility;TextTools;$' <(dpkg-deb --fsys-tarfile "$package" | tar -xO ./usr/share/applications/quillfen.desktop) ||
-  { echo "desktop entry lacks its categories"; failures=$((failures + 1)); }
+grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$package" Recommends)" ||
+  fail "does not recommend Qt's translations"
 
-dpkg-deb -x "$package" "$work/root"
-(cd "$work" && QT_QPA_PLATFORM=offscreen exec "$work/root/usr/bin/quillfen") > "$work/run.log" 2>&1 &
+# Installed as users get it: on a throwaway machine (CI) or as root; elsewhere
+# the unpacked copy stands in.
+program=$work/root/usr/bin/quillfen
+manual=$work/root/usr/share/man/man1/quillfen.1.gz
+if [[ $(id -u) -eq 0 ]] && ! dpkg-query -W quillfen >/dev/null 2>&1; then
+  if DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$package" >"$work/install.log" 2>&1; then
+    installed=yes
+    program=/usr/bin/quillfen
+    manual=/usr/share/man/man1/quillfen.1.gz
+  else
+    cat "$work/install.log"
+    fail "apt-get could not install the package"
+  fi
+fi
+man -l "$manual" 2>/dev/null | grep -q "quillfen" || fail "the manual page does not show"
+mkdir "$work/run"
+(cd "$work/run" && QT_QPA_PLATFORM=offscreen exec "$program") >"$work/run.log" 2>&1 &
 program_pid=$!
 sleep 2
-if ! kill -0 "$program_pid" 2>/dev/null; then
-  echo "the packaged program did not keep running:"; cat "$work/run.log"
-  failures=$((failures + 1))
-fi
+kill -0 "$program_pid" 2>/dev/null || { cat "$work/run.log"; fail "the packaged program did not keep running"; }
 
 if ((failures > 0)); then
   echo "package: 0 passed, 1 failed"
   exit 1
 fi
-echo "package: 1 passed, 0 failed ($(basename "$package"))"
+echo "package: 1 passed, 0 failed ($(basename "$package"), installed: $installed)"

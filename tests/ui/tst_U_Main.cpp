@@ -20,6 +20,7 @@
 #include "ui/modal_helpers.h"
 #include "ui/pane_entries.h"
 #include "ui/pane_list.h"
+#include "ui/qt_translations.h"
 
 using namespace quillfen::testing;
 using Lines = std::vector<std::string>;
@@ -65,6 +66,8 @@ class TestMainWindow : public QObject {
     void keysInTheLeftPaneRunTheComparison_data();
     void keysInTheLeftPaneRunTheComparison();
     void toolTipsTellCountsAndEncodings();
+    void qtsOwnWordsFollowTheLocale_data();
+    void qtsOwnWordsFollowTheLocale();
 
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
@@ -692,6 +695,42 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     QCOMPARE(PaneEntries(*right), (Lines{"한글", "한글", "목록"}));
     QVERIFY2(right->toolTip().contains(QStringLiteral("mixed.txt (UTF-8 + CP949 (1줄))")),
              qPrintable(right->toolTip()));
+}
+
+void TestMainWindow::qtsOwnWordsFollowTheLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("ok");
+    QTest::newRow("Korean") << "ko_KR"
+                            << "확인";
+    QTest::newRow("C") << "C"
+                       << "OK";
+}
+
+void TestMainWindow::qtsOwnWordsFollowTheLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QString, ok);
+    const QtTranslations translations{QLocale(locale)};
+    if (locale != "C" && !translations.loaded()) {
+        QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
+    }
+    QString button;
+    OnNextModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            button = box->button(QMessageBox::Ok)->text().remove(u'&');
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            QTest::keyClick(modal, Qt::Key_Escape);
+            OnNextModal([&](QWidget* next) {
+                if (auto* box = qobject_cast<QMessageBox*>(next)) {
+                    button = box->button(QMessageBox::Ok)->text().remove(u'&');
+                }
+                QTest::keyClick(next, Qt::Key_Return);
+            });
+        }
+    });
+    // A cancelled choice shows the information box with its one button.
+    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(button, ok);
 }
 
 void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {
