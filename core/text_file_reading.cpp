@@ -15,6 +15,7 @@ namespace quillfen {
 namespace {
 
 constexpr std::size_t kReadPiece = std::size_t{8} << 20;
+constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
 
 // Shares of the progress of reading a text file that reading its bytes and
 // decoding them take; splitting the text into lines takes the rest.
@@ -27,13 +28,16 @@ void Report(const ProgressCallback& progress, double fraction) {
     }
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallback& progress) {
-    PosixFile file = OpenRegularFileForReading(path);
+// Reads `descriptor` up to its end; `path` names it in errors.
+std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
+                      const ProgressCallback& progress) {
     struct stat status {};
-    if (::fstat(file.descriptor(), &status) != 0) {
+    if (::fstat(descriptor, &status) != 0) {
         ThrowLastError(FileOperation::Read, path);
     }
-    const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    // A pipe has no size: it starts small and grows.
+    const auto expected = static_cast<std::size_t>(
+        S_ISREG(status.st_mode) ? std::max<off_t>(status.st_size, 0) : kFirstPipePiece);
     // One byte more than expected, so that the end shows without growing.
     std::string bytes;
     bytes.reserve(expected + 1);
@@ -47,7 +51,7 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
             bytes.resize(bytes.size() * 2);
         }
         const std::size_t wanted = std::min(kReadPiece, bytes.size() - size);
-        const ssize_t count = ::read(file.descriptor(), bytes.data() + size, wanted);
+        const ssize_t count = ::read(descriptor, bytes.data() + size, wanted);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -64,16 +68,19 @@ std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallb
         }
     }
     bytes.resize(size);
+    return bytes;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallback& progress) {
+    PosixFile file = OpenRegularFileForReading(path);
+    std::string bytes = ReadToEnd(file.descriptor(), path, progress);
     file.Close();
     return bytes;
 }
 
-}  // namespace
-
-TextFileLines ReadTextFileLines(const std::filesystem::path& path, const ProgressCallback& progress,
-                                const TextShapeCheck& check_shape) {
-    Report(progress, 0.0);
-    DecodedText decoded = DecodeText(ReadWholeFile(path, progress));
+TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress,
+                             const TextShapeCheck& check_shape) {
+    DecodedText decoded = DecodeText(std::move(bytes));
     std::optional<std::size_t> line_count;
     if (check_shape) {
         TextShape shape{0, decoded.utf8.size(), 0};
@@ -93,6 +100,18 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path, const Progres
         decoded.encoding, decoded.lines_in_other_encoding};
     Report(progress, 1.0);
     return result;
+}
+
+}  // namespace
+
+TextFileLines ReadTextFileLines(const std::filesystem::path& path, const ProgressCallback& progress,
+                                const TextShapeCheck& check_shape) {
+    Report(progress, 0.0);
+    return DecodeAndSplit(ReadWholeFile(path, progress), progress, check_shape);
+}
+
+TextFileLines ReadTextLines(int descriptor, const std::filesystem::path& name) {
+    return DecodeAndSplit(ReadToEnd(descriptor, name, {}), {}, {});
 }
 
 }  // namespace quillfen

@@ -38,4 +38,8 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path,
                                 const ProgressCallback& progress = {},
                                 const TextShapeCheck& check_shape = {});
 
+// The same for what can be read from `descriptor` up to its end (standard
+// input, a pipe), which `name` names in errors. The descriptor stays open.
+TextFileLines ReadTextLines(int descriptor, const std::filesystem::path& name);
+
 }  // namespace quillfen

@@ -74,10 +74,10 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     }
     auto* memo1_drops = new FileDropNotifier(Memo1->viewport());
     connect(memo1_drops, &FileDropNotifier::filesDropped, this,
-            [this](const QStringList& names) { LoadDroppedFiles(names, *Memo1, *ProgressBar1); });
+            [this](const QStringList& names) { LoadFilesIntoPane(names, *Memo1, *ProgressBar1); });
     auto* memo2_drops = new FileDropNotifier(Memo2->viewport());
     connect(memo2_drops, &FileDropNotifier::filesDropped, this,
-            [this](const QStringList& names) { LoadDroppedFiles(names, *Memo2, *ProgressBar2); });
+            [this](const QStringList& names) { LoadFilesIntoPane(names, *Memo2, *ProgressBar2); });
 }
 
 void TFrm_Main::BindComparisonKeys() {
@@ -117,8 +117,17 @@ void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
     LoadNamedFileIntoPane(ChooseFile(chooser), pane, indicator);
 }
 
-void TFrm_Main::LoadDroppedFiles(const QStringList& names, QPlainTextEdit& pane,
-                                 QProgressBar& indicator) {
+void TFrm_Main::LoadFilesIntoPanes(const QStringList& left, const QStringList& right) {
+    if (!left.isEmpty()) {
+        LoadFilesIntoPane(left, *Memo1, *ProgressBar1);
+    }
+    if (!right.isEmpty()) {
+        LoadFilesIntoPane(right, *Memo2, *ProgressBar2);
+    }
+}
+
+void TFrm_Main::LoadFilesIntoPane(const QStringList& names, QPlainTextEdit& pane,
+                                  QProgressBar& indicator) {
     gate_->Run([this, names, &pane, &indicator] {
         // Each file on its own: one that fails is reported and the rest still load.
         for (const QString& name : names) {

@@ -20,6 +20,11 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
   public:
     explicit TFrm_Main(QWidget* parent = nullptr);
 
+    // Loads `left` into the left pane and `right` into the right pane, in
+    // order, as their buttons would, once the window is free; each error in
+    // its box.
+    void LoadFilesIntoPanes(const QStringList& left, const QStringList& right);
+
   private slots:
     void Button1Click();
     void Button2Click();
@@ -28,7 +33,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
   private:
     void LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane, QProgressBar& indicator);
     void LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane, QProgressBar& indicator);
-    void LoadDroppedFiles(const QStringList& names, QPlainTextEdit& pane, QProgressBar& indicator);
+    void LoadFilesIntoPane(const QStringList& names, QPlainTextEdit& pane, QProgressBar& indicator);
     void BindComparisonKeys();
     void FindMissingLinesIntoResult();
     // Appends `lines`, in order, to today's daily log.

@@ -119,4 +119,20 @@ wait_for 10 no_other_window Quillfen || fail "Enter did not close the informatio
 
 kill -0 "$program_pid" || fail "the program is gone"
 shot 05-end
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# Started with two files, as a file manager starts it: left and right.
+mkdir "$work/cwd2"
+(cd "$work/cwd2" && exec env -u QT_QPA_PLATFORM "$program" "$work/left.txt" "$work/right-cp949.txt") \
+  > "$work/program2.log" 2>&1 &
+pids+=($!)
+main_window=$(wait_for 15 first_window Quillfen) || fail "the window did not appear with two files"
+eval "$(xdotool getwindowgeometry --shell "$main_window")"
+window_x=$X window_y=$Y
+sleep 1
+shot 06-opened-with-two-files
+log="$work/cwd2/FILE/$(date +%Y%m%d).txt"
+click_at 88 250
+wait_for 10 log_is "$work/expected-once.txt" || fail "the files given at start were not compared as loaded"
 echo "e2e: 1 passed, 0 failed (screenshots in $artifacts)"

@@ -69,6 +69,7 @@ class TestMainWindow : public QObject {
     void qtsOwnWordsFollowTheLocale_data();
     void qtsOwnWordsFollowTheLocale();
 
+    void filesGivenAtStartLoadIntoTheirPanes();
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
     void closingDuringALoadStopsItAndCloses();
@@ -731,6 +732,20 @@ void TestMainWindow::qtsOwnWordsFollowTheLocale() {
     // A cancelled choice shows the information box with its one button.
     QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(button, ok);
+}
+
+void TestMainWindow::filesGivenAtStartLoadIntoTheirPanes() {
+    const QString a = WriteFixture(QStringLiteral("a.txt"), "a1\r\na2\r\n");
+    const QString b1 = WriteFixture(QStringLiteral("b1.txt"), "\xC7\xD1\r\n");
+    const QString b2 = WriteFixture(QStringLiteral("b2.txt"), "b2\n");
+    SeenBox box;
+    CloseNextMessageBox(box);
+    window_->LoadFilesIntoPanes({a}, {b1, QStringLiteral("/no/such/file.txt"), b2});
+    QTRY_COMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo2")), (Lines{"한", "b2"}));
+    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo1")), (Lines{"a1", "a2"}));
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
+    QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
 }
 
 void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+// What the command line asks for. With no arguments: the window, empty.
+//   quillfen [LEFT [RIGHT...]]           the window, LEFT in the left pane and
+//   quillfen LEFT... -- RIGHT...         the others in the right pane
+//   quillfen --missing LEFT RIGHT        no window: the missing lines on
+//                                        standard output
+class CommandLine {
+  public:
+    enum class Action { OpenWindow, ListMissing, ShowHelp, ShowVersion, Refuse };
+
+    // `arguments` as the program got them, its own name first.
+    explicit CommandLine(const QStringList& arguments);
+
+    Action action() const { return action_; }
+    const QStringList& left_files() const { return left_; }
+    const QStringList& right_files() const { return right_; }
+    bool crlf() const { return parser_.isSet(crlf_); }
+    bool log() const { return parser_.isSet(log_); }
+    bool explain() const { return parser_.isSet(explain_); }
+    bool count() const { return parser_.isSet(count_); }
+    // Why the command line was refused, for Refuse.
+    const QString& error() const { return error_; }
+
+    // The text of --help; needs the application object.
+    QString HelpText() const { return parser_.helpText(); }
+
+  private:
+    void Refuse(const QString& why);
+
+    QCommandLineParser parser_;
+    QCommandLineOption missing_;
+    QCommandLineOption crlf_;
+    QCommandLineOption log_;
+    QCommandLineOption explain_;
+    QCommandLineOption count_;
+    Action action_ = Action::OpenWindow;
+    QStringList left_;
+    QStringList right_;
+    QString error_;
+};

@@ -1,0 +1,52 @@
+#include "core/line_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/file_error.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+
+// Writes all of `bytes`; false when the reader has gone.
+bool WriteAllOf(int descriptor, const std::filesystem::path& name, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EPIPE) {
+                return false;
+            }
+            ThrowLastError(FileOperation::Write, name);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+}  // namespace
+
+OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
+                     std::span<const std::string_view> lines, std::string_view line_end) {
+    std::string piece;
+    piece.reserve(kPieceBytes + 4096);
+    for (const std::string_view line : lines) {
+        if (!piece.empty() && piece.size() + line.size() + line_end.size() > kPieceBytes) {
+            if (!WriteAllOf(descriptor, name, piece)) {
+                return OutputEnd::ReaderGone;
+            }
+            piece.clear();
+        }
+        piece.append(line);
+        piece.append(line_end);
+    }
+    return WriteAllOf(descriptor, name, piece) ? OutputEnd::Written : OutputEnd::ReaderGone;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The windowless command line, as scripts use it: a table of command lines
+# with what each must give on standard output (byte for byte), its exit
+# status and the start of the first line on standard error. No display.
+# Usage: cli_test.sh PROGRAM
+set -uo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+unset DISPLAY WAYLAND_DISPLAY
+export TZ=KST-9 LC_ALL=C.UTF-8
+
+printf '\xEF\xBB\xBF홍길동\r\nabc\r\n  김철수 \r\n\r\n홍길동\r\n' > left.txt
+printf '\xB1\xE8\xC3\xB6\xBC\xF6\r\nabc\r\n' > right-cp949.txt
+printf 'abc\n홍길동\n김철수\n' > all.txt
+seq 1 200000 > long.txt
+mkdir folder
+
+passed=0
+failed=0
+# check NAME STDIN EXPECTED_STDOUT EXPECTED_STATUS STDERR_START ARGS...
+# EXPECTED_STDOUT is a printf format; STDIN a file name or "" for none.
+check() {
+  local name=$1 input=$2 expected=$3 status=$4 error_start=$5
+  shift 5
+  local actual_status
+  if [[ -n $input ]]; then
+    "$program" "$@" < "$input" > out 2> err
+  else
+    "$program" "$@" < /dev/null > out 2> err
+  fi
+  actual_status=$?
+  printf "$expected" > want
+  local problems=()
+  cmp -s out want || problems+=("standard output is $(od -c out | head -n 3 | tr -s ' ')")
+  [[ $actual_status == "$status" ]] || problems+=("exit status $actual_status, not $status")
+  local first_error
+  first_error=$(head -n 1 err)
+  if [[ -z $error_start ]]; then
+    [[ -z $first_error ]] || problems+=("unexpected standard error: $first_error")
+  elif [[ $first_error != "$error_start"* ]]; then
+    problems+=("standard error '$first_error' does not start with '$error_start'")
+  fi
+  if ((${#problems[@]} == 0)); then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+    printf '  %s\n' "${problems[@]}"
+  fi
+}
+
+check "missing lines in the left file's order" "" '홍길동\n홍길동\n' 1 "" --missing left.txt right-cp949.txt
+check "short option" "" '홍길동\n홍길동\n' 1 "" -m left.txt right-cp949.txt
+check "nothing missing" "" '' 0 "" --missing right-cp949.txt all.txt
+check "CR LF on request" "" '홍길동\r\n홍길동\r\n' 1 "" --missing --crlf left.txt right-cp949.txt
+check "count only" "" '2\n' 1 "" --missing --count left.txt right-cp949.txt
+check "count of nothing" "" '0\n' 0 "" -m --count all.txt all.txt
+check "right from standard input" right-cp949.txt '홍길동\n홍길동\n' 1 "" -m left.txt -
+check "left from standard input" left.txt '홍길동\n홍길동\n' 1 "" -m - right-cp949.txt
+check "a missing file" "" '' 2 "quillfen: 파일을 열 수 없습니다: no-such.txt" -m no-such.txt all.txt
+check "a folder" "" '' 2 "quillfen: 파일을 열 수 없습니다: folder" -m left.txt folder
+check "a device" "" '' 2 "quillfen: 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다" -m /dev/zero all.txt
+check "one file only" "" '' 2 "quillfen: --missing에는 파일이 꼭 두 개" -m left.txt
+check "standard input twice" "" '' 2 "quillfen: 표준 입력(-)은 한쪽에만" -m - -
+check "an option without --missing" "" '' 2 "quillfen: --crlf, --log" --count left.txt
+check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
+check "version" "" 'quillfen 0.1.0\n' 0 "" --version
+
+# A reader that stops early: no error text, and the status of the lines.
+"$program" -m long.txt all.txt 2> err | head -n 2 > out
+status=${PIPESTATUS[0]}
+if [[ $(cat out) == $'1\n2' && $status == 1 && ! -s err ]]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: a closed pipe (status $status, error: $(head -n 1 err))"
+fi
+
+# --log appends to the daily log exactly as the window's comparison does.
+"$program" -m --log left.txt right-cp949.txt > /dev/null
+"$program" -m --log left.txt right-cp949.txt > /dev/null
+printf '홍길동\r\n홍길동\r\n홍길동\r\n홍길동\r\n' > want-log
+if cmp -s "FILE/$(date +%Y%m%d).txt" want-log; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: --log did not append the lines to the daily log"
+fi
+# A log that cannot be written: status 2, the reason, and the output kept.
+rm -rf FILE && printf 'in the way' > FILE
+check "a daily log that cannot be written" "" '홍길동\n홍길동\n' 2 "quillfen: 일일 기록에 쓰지 못했습니다." -m --log left.txt right-cp949.txt
+rm -f FILE
+
+echo "cli: $passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,72 @@
+#include "ui/error_text.h"
+
+#include <QFile>
+#include <new>
+
+#include "core/daily_log.h"
+#include "core/file_error.h"
+#include "ui/pane_capacity.h"
+
+namespace {
+
+QString DescribeOperation(quillfen::FileOperation operation) {
+    using quillfen::FileOperation;
+    switch (operation) {
+        case FileOperation::Open:
+            return QStringLiteral("파일을 열 수 없습니다");
+        case FileOperation::Read:
+            return QStringLiteral("파일을 읽을 수 없습니다");
+        case FileOperation::CreateDirectory:
+            return QStringLiteral("폴더를 만들 수 없습니다");
+        case FileOperation::Write:
+            return QStringLiteral("파일에 쓸 수 없습니다");
+        case FileOperation::Close:
+            return QStringLiteral("파일을 닫을 수 없습니다");
+    }
+    return QStringLiteral("파일을 다룰 수 없습니다");
+}
+
+QString DescribeReason(const std::error_code& reason) {
+    if (reason == quillfen::FileProblem::NotRegularFile) {
+        return QStringLiteral("일반 파일이 아닙니다 (폴더, 장치, 파이프는 읽지 않습니다)");
+    }
+    if (reason == quillfen::FileProblem::LockedByAnotherProgram) {
+        return QStringLiteral("다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
+    }
+    return QString::fromLocal8Bit(reason.message());
+}
+
+QString DescribeFileError(const quillfen::FileError& error) {
+    return DescribeOperation(error.operation()) + QStringLiteral(":\n") +
+           QFile::decodeName(error.path().c_str()) + QStringLiteral("\n(") +
+           DescribeReason(error.code()) + QStringLiteral(")");
+}
+
+}  // namespace
+
+QString DescribeError(const std::exception& error) {
+    if (const auto* log_error = dynamic_cast<const quillfen::DailyLogError*>(&error)) {
+        return QStringLiteral("일일 기록에 쓰지 못했습니다.\n") + DescribeFileError(*log_error) +
+               QStringLiteral("\n결과 %1줄 중 %2줄이 기록되었습니다.")
+                   .arg(log_error->lines_requested())
+                   .arg(log_error->lines_written());
+    }
+    if (const auto* file_error = dynamic_cast<const quillfen::FileError*>(&error)) {
+        return DescribeFileError(*file_error);
+    }
+    if (const auto* too_large = dynamic_cast<const PaneTooLargeError*>(&error)) {
+        return too_large->message();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return QStringLiteral("메모리가 부족합니다.");
+    }
+    return QStringLiteral("오류가 발생했습니다:\n") + QString::fromLocal8Bit(error.what());
+}
+
+QString DescribeErrorOnOneLine(const std::exception& error) {
+    QString text = DescribeError(error);
+    text.replace(QStringLiteral(":\n"), QStringLiteral(": "));
+    text.replace(QStringLiteral("\n("), QStringLiteral(" ("));
+    text.replace(u'\n', u' ');
+    return text;
+}
