@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Runs, on the same pair of generated lists, in alternation, several times
-# each: Quillfen's core (bench/quillfen_lists), awk, Python and grep; prints
-# each one's median wall time, its peak memory and its time against ours, and
-# checks that all outputs agree. The lists are first trimmed and stripped of
-# blank lines, so that every tool's rules give the same answer.
+# each: `quillfen --missing` (on all cores, and on one), DuckDB's query (from
+# the npm package, installed into build/bench-peers when missing), awk,
+# Python, grep and sort | comm; prints each one's median wall time, its peak
+# memory and its time against ours, and checks that the outputs agree (sort |
+# comm answers in sorted order without duplicates, so it is only compared as
+# a sorted set). The lists are first trimmed and stripped of blank lines, so
+# that every tool's rules give the same answer.
 # Usage: bench/compare.sh [SIZE] (default 1000000; RUNS=5 by default)
 set -euo pipefail
 size=${1:-1000000}
 runs=${RUNS:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
-driver="$root/build/release/bench/quillfen_lists"
+driver="$root/build/release/quillfen"
 data="$root/build/bench-data"
+peers="$root/build/bench-peers"
 
 [[ -x "$driver" ]] || { echo "build the release preset first: $driver is missing" >&2; exit 1; }
+if [[ ! -d "$peers/node_modules/@duckdb/node-api" ]]; then
+  mkdir -p "$peers"
+  (cd "$peers" && npm install --no-audit --no-fund @duckdb/node-api@1.5.6-r.1 > npm.log 2>&1) ||
+    { cat "$peers/npm.log" >&2; exit 1; }
+fi
+# Beside its node_modules, where Node looks for the package.
+cp "$root/bench/duckdb_missing.mjs" "$peers/"
 [[ -f "$data/a_$size.txt" ]] || python3 "$root/bench/make_lists.py" "$data" --sizes "$size"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -24,12 +35,15 @@ sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_$size.txt" > "$b"
 python_program='import sys
 right = set(open(sys.argv[2], encoding="utf-8").read().splitlines())
 sys.stdout.writelines(line + "\n" for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line not in right)'
-tools=(quillfen awk python grep)
+tools=(quillfen quillfen_1core duckdb awk python grep sort_comm)
 declare -A commands=(
-  [quillfen]="'$driver' '$a' '$b'"
+  [quillfen]="'$driver' --missing '$a' '$b'"
+  [quillfen_1core]="taskset -c 0 '$driver' --missing '$a' '$b'"
+  [duckdb]="node '$peers/duckdb_missing.mjs' '$a' '$b' 2>> '$out/duckdb.query'"
   [awk]="awk 'NR==FNR{a[\$0];next} !(\$0 in a)' '$b' '$a'"
   [python]="python3 -c '$python_program' '$a' '$b'"
   [grep]="LC_ALL=C grep -Fxvf '$b' '$a'"
+  [sort_comm]="LC_ALL=C comm -23 <(LC_ALL=C sort -u '$a') <(LC_ALL=C sort -u '$b')"
 )
 
 for ((run = 0; run < runs; run++)); do
@@ -38,6 +52,7 @@ for ((run = 0; run < runs; run++)); do
     # steps, too coarse for the small lists); peak memory from time.
     start=$EPOCHREALTIME
     /usr/bin/time -f '%M' -o "$out/$tool.$run.memory" bash -c "${commands[$tool]}" > "$out/$tool.out" || true
+    [[ $tool == quillfen ]] && [[ $run == 0 ]] && LC_ALL=C sort -u "$out/quillfen.out" > "$out/quillfen.sorted"
     end=$EPOCHREALTIME
     echo "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}') $(tail -n 1 "$out/$tool.$run.memory")" > "$out/$tool.$run.time"
   done
@@ -53,9 +68,12 @@ status=0
 for tool in "${tools[@]}"; do
   seconds=$(column_median "$tool" 1)
   peak_kb=$(column_median "$tool" 2)
-  if cmp -s "$out/$tool.out" "$out/quillfen.out"; then agrees=agrees; else agrees=DIFFERS; status=1; fi
+  if [[ $tool == sort_comm ]]; then
+    if cmp -s "$out/$tool.out" "$out/quillfen.sorted"; then agrees="differs, sorted (same set)"; else agrees=DIFFERS; status=1; fi
+  elif cmp -s "$out/$tool.out" "$out/quillfen.out"; then agrees=agrees; else agrees=DIFFERS; status=1; fi
   printf '%-10s %10.3f %10.0f %7.1fx  %s\n' "$tool" "$seconds" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
     "$(awk -v t="$seconds" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" "$agrees"
 done
 echo "results: $(wc -l < "$out/quillfen.out") lines"
+echo "duckdb's query alone (median): $(awk '{print $3}' "$out/duckdb.query" | median) s"
 exit $status
