@@ -32,6 +32,10 @@ class LineList {
     void Add(std::string_view line) { lines_.push_back(line); }
 
     std::span<const std::string_view> lines() const { return lines_; }
+
+    // Hands over the text and the views into it, leaving the list empty.
+    std::unique_ptr<std::string> ReleaseText() { return std::move(text_); }
+    std::vector<std::string_view> ReleaseLines() { return std::move(lines_); }
     std::size_t size() const { return lines_.size(); }
     bool empty() const { return lines_.empty(); }
     std::string_view operator[](std::size_t index) const { return lines_[index]; }

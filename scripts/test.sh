@@ -34,11 +34,12 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 fuzz_seconds=${FUZZ_SECONDS:-60}
 mkdir -p build/fuzz/artifacts
-for fuzzer in decode_split_fuzzer extract_fuzzer; do
+for fuzzer in decode_split_fuzzer extract_fuzzer pane_edit_fuzzer; do
   binary=build/fuzz/tests/fuzz/$fuzzer
+  mkdir -p "tests/fuzz/regressions/$fuzzer"
   "$binary" -runs=0 "tests/fuzz/regressions/$fuzzer"
   mkdir -p "build/fuzz/corpus/$fuzzer"
   "$binary" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
     -artifact_prefix=build/fuzz/artifacts/ "build/fuzz/corpus/$fuzzer" tests/fuzz/seeds
 done
-echo "fuzz: 2 passed, 0 failed"
+echo "fuzz: 3 passed, 0 failed"

@@ -1,0 +1,95 @@
+#include "core/pane_history.h"
+
+#include <algorithm>
+
+namespace quillfen {
+namespace {
+
+bool IsSpace(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char byte) { return byte == ' ' || byte == '\t'; });
+}
+
+}  // namespace
+
+TextPosition PaneHistory::Replace(PaneList& list, TextPosition from, TextPosition to,
+                                  std::string_view text, EditKind kind, TextPosition caret) {
+    const std::size_t lines_before = list.LineCount();
+    std::optional<LineChunks> replaced;
+    const TextPosition end = list.Replace(from, to, text, &replaced);
+    Step step{from.line, list.LineCount() - lines_before + (to.line - from.line + 1),
+              std::move(*replaced), caret, end};
+    Record(std::move(step), kind == EditKind::Typing, text);
+    return end;
+}
+
+void PaneHistory::AppendLines(PaneList& list, LineList lines, TextPosition caret) {
+    LineChunks chunks = EntryChunksOf(std::move(lines));
+    if (chunks.empty()) {
+        return;
+    }
+    const auto [first, count] = list.AppendRange();
+    const std::size_t added = CountOf(chunks);
+    Step step{first, added, list.SpliceLines(first, count, std::move(chunks)), caret, caret};
+    Record(std::move(step), false, {});
+}
+
+void PaneHistory::Record(Step step, bool typing, std::string_view typed) {
+    undone_.clear();
+    // A typed character joins the step before when it continues the same
+    // run of typing and does not start a new word.
+    const bool space = IsSpace(typed);
+    if (typing && typing_open_ && !done_.empty() && !(typed_space_ && !space)) {
+        Step& last = done_.back();
+        const std::size_t replaced = CountOf(step.replaced);
+        if (step.first >= last.first && step.first + replaced <= last.first + last.lines) {
+            last.lines = last.lines - replaced + step.lines;
+            last.caret_after = step.caret_after;
+            typed_space_ = space;
+            return;
+        }
+    }
+    done_.push_back(std::move(step));
+    typing_open_ = typing;
+    typed_space_ = space;
+}
+
+std::optional<TextPosition> PaneHistory::Undo(PaneList& list) {
+    if (done_.empty()) {
+        return std::nullopt;
+    }
+    Step step = std::move(done_.back());
+    done_.pop_back();
+    const std::size_t restored = CountOf(step.replaced);
+    step.replaced = list.SpliceLines(step.first, step.lines, std::move(step.replaced));
+    step.lines = restored;
+    const TextPosition caret = step.caret_before;
+    std::swap(step.caret_before, step.caret_after);
+    undone_.push_back(std::move(step));
+    typing_open_ = false;
+    return caret;
+}
+
+std::optional<TextPosition> PaneHistory::Redo(PaneList& list) {
+    if (undone_.empty()) {
+        return std::nullopt;
+    }
+    Step step = std::move(undone_.back());
+    undone_.pop_back();
+    const std::size_t restored = CountOf(step.replaced);
+    step.replaced = list.SpliceLines(step.first, step.lines, std::move(step.replaced));
+    step.lines = restored;
+    const TextPosition caret = step.caret_before;
+    std::swap(step.caret_before, step.caret_after);
+    done_.push_back(std::move(step));
+    typing_open_ = false;
+    return caret;
+}
+
+void PaneHistory::Clear() {
+    done_.clear();
+    undone_.clear();
+    typing_open_ = false;
+}
+
+}  // namespace quillfen
