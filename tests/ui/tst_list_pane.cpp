@@ -1,0 +1,467 @@
+// The pane as a user meets it: keys, the mouse, the clipboard, undo, the
+// context menu, an input method and a screen reader, each against the text
+// and caret it must leave.
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextCharFormat>
+
+#include "core/line_splitting.h"
+#include "ui/pane/list_pane.h"
+
+using quillfen::TextPosition;
+
+Q_DECLARE_METATYPE(TextPosition)
+
+namespace {
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+using Keys = QList<Key>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Keys)
+
+class TestListPane : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void keysEditAndMoveAsInATextBox_data();
+    void keysEditAndMoveAsInATextBox();
+    void upAndDownKeepTheColumnAcrossWrappedRows();
+    void typingUndoesByWordAndALoadAtOnce();
+    void clipboardCutCopyAndPasteSplitLines();
+    void mouseClicksPlaceSelectAWordAndALine();
+    void primarySelectionPastesWithTheMiddleButton();
+    void contextMenuOffersWhatApplies();
+    void hangulInputMethodComposesAtTheCaret_data();
+    void hangulInputMethodComposesAtTheCaret();
+    void inputMethodIsToldTheSurroundings();
+    void screenReaderReadsAndEditsTheText();
+    void longLinesWrapAndScrollByRows();
+    void aHugeLineIsShownInPieces();
+    void tintsAndLineSelectionForMarks();
+
+  private:
+    // What the input method asks of the pane, as it asks it.
+    QVariant Query(Qt::InputMethodQuery query) const {
+        return static_cast<const QWidget*>(pane_.get())->inputMethodQuery(query);
+    }
+
+    std::unique_ptr<ListPane> pane_;
+};
+
+void TestListPane::init() {
+    pane_ = std::make_unique<ListPane>();
+    pane_->resize(200, 120);
+    pane_->setTabChangesFocus(true);
+    pane_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pane_.get()));
+    pane_->activateWindow();
+    pane_->setFocus();
+    QTRY_VERIFY(pane_->hasFocus());
+}
+
+void TestListPane::cleanup() {
+    pane_.reset();
+}
+
+void TestListPane::keysEditAndMoveAsInATextBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<TextPosition>("caret");
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<TextPosition>("expected_caret");
+    QTest::addColumn<TextPosition>("expected_anchor");
+    const auto at = [](std::size_t line, std::size_t offset) { return TextPosition{line, offset}; };
+    using Qt::ControlModifier;
+    using Qt::ShiftModifier;
+    QTest::newRow("typing goes in at the caret")
+        << "ac" << at(0, 1) << Keys{{Qt::Key_B}} << "abc" << at(0, 2) << at(0, 2);
+    QTest::newRow("Enter splits the line")
+        << "abcd" << at(0, 2) << Keys{{Qt::Key_Return}} << "ab\ncd" << at(1, 0) << at(1, 0);
+    QTest::newRow("Backspace joins lines")
+        << "ab\ncd" << at(1, 0) << Keys{{Qt::Key_Backspace}} << "abcd" << at(0, 2) << at(0, 2);
+    QTest::newRow("Backspace takes one jamo of a composed syllable")
+        << "\u1112\u1161\u11AB" << at(0, 9) << Keys{{Qt::Key_Backspace}} << "\u1112\u1161"
+        << at(0, 6) << at(0, 6);
+    QTest::newRow("Delete takes the cluster after the caret")
+        << "x\u1112\u1161\u11ABy" << at(0, 1) << Keys{{Qt::Key_Delete}} << "xy" << at(0, 1)
+        << at(0, 1);
+    QTest::newRow("Right steps over a whole cluster")
+        << "\u1112\u1161\u11ABz" << at(0, 0) << Keys{{Qt::Key_Right}} << "\u1112\u1161\u11ABz"
+        << at(0, 9) << at(0, 9);
+    QTest::newRow("Left at a line's start goes to the line above")
+        << "ab\ncd" << at(1, 0) << Keys{{Qt::Key_Left}} << "ab\ncd" << at(0, 2) << at(0, 2);
+    QTest::newRow("Ctrl+Right goes a word on")
+        << "one two three" << at(0, 0) << Keys{{Qt::Key_Right, ControlModifier}} << "one two three"
+        << at(0, 4) << at(0, 4);
+    QTest::newRow("Ctrl+Backspace takes the word before")
+        << "one two" << at(0, 7) << Keys{{Qt::Key_Backspace, ControlModifier}} << "one " << at(0, 4)
+        << at(0, 4);
+    QTest::newRow("Ctrl+Delete takes the word after")
+        << "one two" << at(0, 0) << Keys{{Qt::Key_Delete, ControlModifier}} << "two" << at(0, 0)
+        << at(0, 0);
+    QTest::newRow("Home and End of the line")
+        << "abc\ndef" << at(1, 1) << Keys{{Qt::Key_End}} << "abc\ndef" << at(1, 3) << at(1, 3);
+    QTest::newRow("Ctrl+Home and Ctrl+End")
+        << "abc\ndef\nghi" << at(1, 1) << Keys{{Qt::Key_End, ControlModifier}} << "abc\ndef\nghi"
+        << at(2, 3) << at(2, 3);
+    QTest::newRow("Shift with arrows selects, typing replaces the selection")
+        << "hello" << at(0, 0)
+        << Keys{{Qt::Key_Right, ShiftModifier}, {Qt::Key_Right, ShiftModifier}, {Qt::Key_J}}
+        << "jllo" << at(0, 1) << at(0, 1);
+    QTest::newRow("Shift+Down selects to the next line")
+        << "abc\ndef" << at(0, 1) << Keys{{Qt::Key_Down, ShiftModifier}} << "abc\ndef" << at(1, 1)
+        << at(0, 1);
+    QTest::newRow("Ctrl+A selects everything")
+        << "abc\ndef" << at(0, 1) << Keys{{Qt::Key_A, ControlModifier}} << "abc\ndef" << at(1, 3)
+        << at(0, 0);
+    QTest::newRow("Delete takes the selection")
+        << "abc\ndef" << at(0, 1) << Keys{{Qt::Key_Down, ShiftModifier}, {Qt::Key_Delete}} << "aef"
+        << at(0, 1) << at(0, 1);
+    QTest::newRow("Ctrl+Z takes typing back, Ctrl+Y and Ctrl+Shift+Z make it again")
+        << "a" << at(0, 1)
+        << Keys{{Qt::Key_B},
+                {Qt::Key_Z, ControlModifier},
+                {Qt::Key_Y, ControlModifier},
+                {Qt::Key_Z, ControlModifier},
+                {Qt::Key_Z, ControlModifier | ShiftModifier}}
+        << "ab" << at(0, 2) << at(0, 2);
+    QTest::newRow("Tab leaves the pane alone")
+        << "ab" << at(0, 1) << Keys{{Qt::Key_Tab}} << "ab" << at(0, 1) << at(0, 1);
+}
+
+void TestListPane::keysEditAndMoveAsInATextBox() {
+    QFETCH(QString, text);
+    QFETCH(TextPosition, caret);
+    QFETCH(Keys, keys);
+    QFETCH(QString, expected);
+    QFETCH(TextPosition, expected_caret);
+    QFETCH(TextPosition, expected_anchor);
+    pane_->setPlainText(text);
+    pane_->SetCaret(caret);
+    for (const Key& key : keys) {
+        QTest::keyClick(pane_.get(), key.key, key.modifiers);
+    }
+    QCOMPARE(pane_->toPlainText(), expected);
+    QCOMPARE(pane_->caret(), expected_caret);
+    QCOMPARE(pane_->anchor(), expected_anchor);
+}
+
+void TestListPane::upAndDownKeepTheColumnAcrossWrappedRows() {
+    const QString wrapped(120, u'x');
+    pane_->setPlainText(QStringLiteral("0123456789\n") + wrapped + QStringLiteral("\n0123456789"));
+    pane_->SetCaret({0, 5});
+    QTest::keyClick(pane_.get(), Qt::Key_Down);
+    QCOMPARE(pane_->caret().line, std::size_t{1});
+    const std::size_t first_row = pane_->caret().offset;
+    QTest::keyClick(pane_.get(), Qt::Key_Down);
+    QCOMPARE(pane_->caret().line, std::size_t{1});
+    QVERIFY2(pane_->caret().offset > first_row + 10, "Down stays in the wrapped line, a row on");
+    while (pane_->caret().line == 1) {
+        QTest::keyClick(pane_.get(), Qt::Key_Down);
+    }
+    QCOMPARE(pane_->caret(), (TextPosition{2, 5}));
+    // Home and End go to the ends of the row, not of the line.
+    pane_->SetCaret({1, first_row});
+    QTest::keyClick(pane_.get(), Qt::Key_End);
+    QVERIFY(pane_->caret().offset > first_row && pane_->caret().offset < 120);
+}
+
+void TestListPane::typingUndoesByWordAndALoadAtOnce() {
+    QTest::keyClicks(pane_.get(), QStringLiteral("hi you"));
+    pane_->AppendLines(quillfen::SplitTrimmedLines("x\ny\n"));
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("hi you\nx\ny\n"));
+    QCOMPARE(pane_->list().Count(), std::size_t{3});
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("hi you"));
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("hi "));
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pane_->toPlainText(), QString());
+}
+
+void TestListPane::clipboardCutCopyAndPasteSplitLines() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    pane_->setPlainText(QStringLiteral("one two"));
+    pane_->SetCaret({0, 4});
+    pane_->SetCaret({0, 7}, true);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("two"));
+    QTest::keyClick(pane_.get(), Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("two"));
+    QTest::keyClick(pane_.get(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("one "));
+    clipboard->setText(QStringLiteral("a\r\nb\rc\nd"));
+    QTest::keyClick(pane_.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("one a\nb\nc\nd"));
+    QCOMPARE(pane_->list().Count(), std::size_t{4});
+    clipboard->setText(QStringLiteral("!"));
+    QTest::keyClick(pane_.get(), Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("one a\nb\nc\nd!"));
+    pane_->SetCaret({0, 0});
+    pane_->SetCaret({0, 3}, true);
+    QTest::keyClick(pane_.get(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("one"));
+    QCOMPARE(pane_->toPlainText(), QStringLiteral(" a\nb\nc\nd!"));
+}
+
+void TestListPane::mouseClicksPlaceSelectAWordAndALine() {
+    pane_->setPlainText(QStringLiteral("alpha beta\ngamma"));
+    QWidget* viewport = pane_->viewport();
+    const QPoint on_beta = pane_->CharacterRect({0, 7}).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, on_beta);
+    QVERIFY(pane_->caret().line == 0 && pane_->caret().offset >= 7 && pane_->caret().offset <= 8);
+    QVERIFY(!pane_->HasSelection());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, on_beta);
+    QCOMPARE(pane_->SelectedText(), QStringLiteral("beta"));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, on_beta);
+    QCOMPARE(pane_->SelectedText(), QStringLiteral("alpha beta\n"));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, pane_->CharacterRect({0, 1}).center());
+    const QPoint on_gamma = pane_->CharacterRect({1, 3}).center();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, on_gamma);
+    QVERIFY(pane_->SelectedText().startsWith(QStringLiteral("lpha beta\nga")));
+    // Dragging selects.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, pane_->CharacterRect({0, 0}).center());
+    QMouseEvent move(QEvent::MouseMove, pane_->CharacterRect({0, 5}).topLeft() + QPoint(0, 2),
+                     viewport->mapToGlobal(pane_->CharacterRect({0, 5}).topLeft() + QPoint(0, 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pane_->CharacterRect({0, 5}).topLeft());
+    QCOMPARE(pane_->SelectedText(), QStringLiteral("alpha"));
+}
+
+void TestListPane::primarySelectionPastesWithTheMiddleButton() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection()) {
+        QSKIP("this platform has no primary selection (it has under X11)");
+    }
+    pane_->setPlainText(QStringLiteral("pick me\n"));
+    pane_->SetCaret({0, 0});
+    pane_->SetCaret({0, 4}, true);
+    QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("pick"));
+    QTest::mouseClick(pane_->viewport(), Qt::MiddleButton, {},
+                      pane_->CharacterRect({0, 7}).center());
+    QVERIFY(pane_->toPlainText().contains(QStringLiteral("pick")));
+}
+
+void TestListPane::contextMenuOffersWhatApplies() {
+    const auto entries = [this] {
+        std::unique_ptr<QMenu> menu(pane_->CreateContextMenu(nullptr));
+        QStringList shown;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                shown << action->text().section(u'\t', 0, 0) +
+                             (action->isEnabled() ? QStringLiteral("+") : QStringLiteral("-"));
+            }
+        }
+        return shown;
+    };
+    const auto word = [](const char* text) {
+        return QCoreApplication::translate("QWidgetTextControl", text);
+    };
+    QGuiApplication::clipboard()->clear();
+    QCOMPARE(entries(), (QStringList{word("&Undo") + "-", word("&Redo") + "-", word("Cu&t") + "-",
+                                     word("&Copy") + "-", word("&Paste") + "-",
+                                     word("Delete") + "-", word("Select All") + "-"}));
+    QTest::keyClicks(pane_.get(), QStringLiteral("ab"));
+    pane_->SetCaret({0, 0}, true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    QCOMPARE(entries(), (QStringList{word("&Undo") + "+", word("&Redo") + "-", word("Cu&t") + "+",
+                                     word("&Copy") + "+", word("&Paste") + "+",
+                                     word("Delete") + "+", word("Select All") + "+"}));
+}
+
+namespace {
+
+// One event of an input method: text under way and text committed.
+struct Composition {
+    QString preedit;
+    QString commit;
+};
+using Compositions = QList<Composition>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Compositions)
+
+void TestListPane::hangulInputMethodComposesAtTheCaret_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Compositions>("events");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("carets");
+    // As a Hangul engine sends them, typing 한글: each jamo changes the
+    // syllable under way, and a new syllable commits the one before.
+    QTest::newRow("한글 in an empty pane")
+        << QString() << Compositions{{"ㅎ", ""}, {"하", ""}, {"한", ""}, {"ㄱ", "한"},
+                                     {"그", ""}, {"글", ""}, {"", "글"}}
+        << QStringList{"", "", "", "한", "한", "한", "한글"} << QList<int>{0, 0, 0, 3, 3, 3, 6};
+    QTest::newRow("between two words, replacing nothing after")
+        << QStringLiteral("a b") << Compositions{{"ㄱ", ""}, {"가", ""}, {"", "가"}}
+        << QStringList{"a b", "a b", "a가 b"} << QList<int>{1, 1, 4};
+}
+
+void TestListPane::hangulInputMethodComposesAtTheCaret() {
+    QFETCH(QString, before);
+    QFETCH(Compositions, events);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, carets);
+    pane_->setPlainText(before);
+    pane_->SetCaret({0, before.isEmpty() ? 0u : 1u});
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        QList<QInputMethodEvent::Attribute> attributes;
+        QTextCharFormat underline;
+        underline.setFontUnderline(true);
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
+                                                   static_cast<int>(events[i].preedit.size()),
+                                                   underline);
+        attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor,
+                                                   static_cast<int>(events[i].preedit.size()), 1);
+        QInputMethodEvent event(events[i].preedit, attributes);
+        event.setCommitString(events[i].commit);
+        QApplication::sendEvent(pane_.get(), &event);
+        QCOMPARE(pane_->toPlainText(), texts[i]);
+        QCOMPARE(static_cast<int>(pane_->caret().offset), carets[i]);
+        // The text under way is drawn at the caret: the input method's
+        // cursor rectangle moves on with it.
+        if (!events[i].preedit.isEmpty()) {
+            const QRectF rect = Query(Qt::ImCursorRectangle).toRectF();
+            QVERIFY(rect.left() > pane_->CaretRect().translated(pane_->viewport()->pos()).left());
+        }
+    }
+}
+
+void TestListPane::inputMethodIsToldTheSurroundings() {
+    pane_->setPlainText(QStringLiteral("first\nsecond line"));
+    pane_->SetCaret({1, 3});
+    pane_->SetCaret({1, 6}, true);
+    QCOMPARE(Query(Qt::ImEnabled).toBool(), true);
+    QCOMPARE(Query(Qt::ImSurroundingText).toString(),
+             QStringLiteral("second line"));
+    QCOMPARE(Query(Qt::ImCursorPosition).toInt(), 6);
+    QCOMPARE(Query(Qt::ImAnchorPosition).toInt(), 3);
+    QCOMPARE(Query(Qt::ImCurrentSelection).toString(), QStringLiteral("ond"));
+    QCOMPARE(Query(Qt::ImTextBeforeCursor).toString(), QStringLiteral("second"));
+    QCOMPARE(Query(Qt::ImAbsolutePosition).toLongLong(), 12);
+    QVERIFY(Query(Qt::ImHints).toInt() & Qt::ImhMultiLine);
+    const QRectF caret = Query(Qt::ImCursorRectangle).toRectF();
+    QVERIFY(caret.height() > 0);
+    QVERIFY(pane_->rect().contains(caret.center().toPoint()));
+}
+
+void TestListPane::screenReaderReadsAndEditsTheText() {
+    pane_->setPlainText(QStringLiteral("홍길동\nabc def\n"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pane_.get());
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().editable && accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), 12);
+    QCOMPARE(text->text(0, 12), QStringLiteral("홍길동\nabc def\n"));
+    QCOMPARE(text->text(4, 7), QStringLiteral("abc"));
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text->textAtOffset(5, QAccessible::LineBoundary, &start, &end),
+             QStringLiteral("abc def"));
+    QCOMPARE(start, 4);
+    QCOMPARE(end, 11);
+    QCOMPARE(text->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("def"));
+    QCOMPARE(text->textAtOffset(1, QAccessible::CharBoundary, &start, &end), QStringLiteral("길"));
+    pane_->SetCaret({1, 2});
+    QCOMPARE(text->cursorPosition(), 6);
+    text->setSelection(0, 4, 7);
+    QCOMPARE(pane_->SelectedText(), QStringLiteral("abc"));
+    int selection_start = 0;
+    int selection_end = 0;
+    text->selection(0, &selection_start, &selection_end);
+    QCOMPARE(selection_start, 4);
+    QCOMPARE(selection_end, 7);
+    const QRect rect = text->characterRect(4);
+    QVERIFY(!rect.isEmpty());
+    QCOMPARE(text->offsetAtPoint(rect.center()), 4);
+
+    accessible->editableTextInterface()->insertText(0, QStringLiteral("X"));
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("X홍길동\nabc def\n"));
+    accessible->editableTextInterface()->replaceText(1, 4, QStringLiteral("이영희"));
+    QCOMPARE(text->text(0, 4), QStringLiteral("X이영희"));
+}
+
+void TestListPane::longLinesWrapAndScrollByRows() {
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += QStringLiteral("줄 %1\n").arg(i);
+    }
+    pane_->setPlainText(text);
+    QScrollBar* bar = pane_->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    QWheelEvent wheel(QPointF(20, 20), pane_->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane_->viewport(), &wheel);
+    QCOMPARE(bar->value(), QApplication::wheelScrollLines());
+    QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(pane_->caret(), (TextPosition{300, 0}));
+    QVERIFY(bar->value() > 280);
+    QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_PageDown);
+    const std::size_t page = pane_->caret().line;
+    QVERIFY(page > 2);
+    QTest::keyClick(pane_.get(), Qt::Key_PageDown);
+    QCOMPARE(pane_->caret().line, 2 * page);
+    QTest::keyClick(pane_.get(), Qt::Key_PageUp);
+    QCOMPARE(pane_->caret().line, page);
+    // The same text in a pane of half the width takes more rows.
+    QCOMPARE(pane_->LineAt(pane_->CharacterRect(pane_->caret()).center()), page);
+}
+
+void TestListPane::aHugeLineIsShownInPieces() {
+    const std::string huge(4 << 20, 'x');
+    pane_->setPlainText(QString::fromStdString("before\n" + huge + "\nafter"));
+    QCOMPARE(pane_->verticalScrollBar()->maximum() + 1,
+             static_cast<int>(pane_->list().PieceTotal()));
+    QVERIFY(pane_->list().PieceTotal() > 8000);
+    QTest::keyClick(pane_.get(), Qt::Key_Down);
+    QTest::keyClick(pane_.get(), Qt::Key_End);
+    QTest::keyClick(pane_.get(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_Up);
+    QCOMPARE(pane_->caret().line, std::size_t{1});
+    QTest::keyClicks(pane_.get(), QStringLiteral("yz"));
+    QCOMPARE(pane_->list().Line(1).size(), huge.size() + 2);
+    QVERIFY(pane_->list().Line(1).find("yz") != std::string_view::npos);
+    pane_->grab();
+}
+
+void TestListPane::tintsAndLineSelectionForMarks() {
+    QString text;
+    for (int i = 0; i < 200; ++i) {
+        text += QStringLiteral("line %1\n").arg(i);
+    }
+    pane_->setPlainText(text);
+    const QColor tint(255, 0, 255);
+    pane_->SetLineTints({{1, tint}});
+    const QImage image = pane_->viewport()->grab().toImage();
+    const QRect second = pane_->CharacterRect({1, 0});
+    QCOMPARE(image.pixelColor(image.width() - 3,
+                              second.center().y() * image.height() / pane_->viewport()->height()),
+             tint);
+    pane_->SelectLine(150);
+    QCOMPARE(pane_->SelectedText(), QStringLiteral("line 150"));
+    QCOMPARE(pane_->verticalScrollBar()->value(), 150);
+    QCOMPARE(pane_->LineAt(pane_->CharacterRect({150, 0}).center()),
+             std::optional<std::size_t>(150));
+}
+
+QTEST_MAIN(TestListPane)
+#include "tst_list_pane.moc"

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QColor>
+#include <QInputMethodEvent>
+#include <QTextLayout>
+#include <map>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "core/line_list.h"
+#include "core/pane_history.h"
+#include "core/pane_list.h"
+
+class QMenu;
+
+// A pane: an editable text box made for lists of lines, a view over a pane
+// list. It lays out only the lines it shows (and a huge line only in the
+// pieces it shows), wraps them at its width, scrolls by line, and keeps what
+// a user expects of a text box: the caret, selection, editing, undo, the
+// clipboard and the primary selection, the context menu, input methods and
+// screen readers.
+class ListPane : public QAbstractScrollArea {
+    Q_OBJECT
+    Q_PROPERTY(bool tabChangesFocus READ tabChangesFocus WRITE setTabChangesFocus)
+  public:
+    explicit ListPane(QWidget* parent = nullptr);
+    ~ListPane() override;
+
+    const quillfen::PaneList& list() const { return list_; }
+
+    // Appends `lines` as entries, each followed by a line end, below what the
+    // pane holds; one step that undo takes back.
+    void AppendLines(quillfen::LineList lines);
+    // Replaces everything by `lines`, each followed by a line end; forgets
+    // the undo history.
+    void ReplaceLines(std::span<const std::string_view> lines);
+    void setPlainText(const QString& text);
+    QString toPlainText() const;
+    void clear() { setPlainText({}); }
+
+    bool tabChangesFocus() const { return tab_changes_focus_; }
+    void setTabChangesFocus(bool changes) { tab_changes_focus_ = changes; }
+    bool isReadOnly() const { return false; }
+
+    // Gives lines a background; replaces the tints given before.
+    void SetLineTints(std::map<std::size_t, QColor> tints);
+    const std::map<std::size_t, QColor>& line_tints() const { return tints_; }
+    // Scrolls line `line` into view and selects it whole.
+    void SelectLine(std::size_t line);
+    // The line at `point` of the viewport, or nothing below the text.
+    std::optional<std::size_t> LineAt(QPoint point) const;
+
+    quillfen::TextPosition caret() const { return caret_; }
+    quillfen::TextPosition anchor() const { return anchor_; }
+    bool HasSelection() const { return caret_ != anchor_; }
+    QString SelectedText() const;
+    // Moves the caret, keeping the anchor when `select`.
+    void SetCaret(quillfen::TextPosition position, bool select = false);
+    // Replaces the selection (or nothing, at the caret) by `text`, as typing
+    // or pasting would.
+    void InsertText(const QString& text, bool typed = false);
+    // Replaces the text between two positions, as one undo step (typed text
+    // joins the typing before it).
+    void ReplaceText(quillfen::TextPosition from, quillfen::TextPosition to, const QString& text,
+                     bool typed = false);
+    // The caret's rectangle in viewport coordinates.
+    QRect CaretRect() const;
+    // The rectangle of the character at `position`, in viewport coordinates;
+    // empty when it is not shown.
+    QRect CharacterRect(quillfen::TextPosition position) const;
+    // The position nearest `point` of the viewport.
+    quillfen::TextPosition PositionAt(QPoint point) const;
+    QMenu* CreateContextMenu(QWidget* parent);
+
+  public slots:
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    void deleteSelection();
+
+  signals:
+    void textChanged();
+    void selectionChanged();
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    // A piece of a line as laid out at the pane's width.
+    struct Piece {
+        std::size_t line = 0;
+        std::size_t piece = 0;
+        std::size_t start = 0;  // byte offsets of the piece in its line
+        std::size_t end = 0;
+        QString text;
+        std::unique_ptr<QTextLayout> layout;
+        int height = 0;
+    };
+    // One visual row: a piece (by overall number) and a row of its layout.
+    struct Row {
+        std::size_t piece = 0;
+        int row = 0;
+    };
+
+    // Laying out (pane_layout.cpp).
+    std::shared_ptr<const Piece> LayOut(std::size_t overall_piece) const;
+    // The top of the piece in the viewport, when it is shown.
+    std::optional<qreal> PieceTop(std::size_t overall_piece) const;
+    std::size_t PieceOf(quillfen::TextPosition position) const;
+    int IndexInPiece(const Piece& piece, std::size_t offset) const;
+    std::size_t OffsetOfIndex(const Piece& piece, int index) const;
+    int TextWidth() const;
+    int RowsInView() const;
+    std::optional<Row> NextRow(Row row) const;
+    std::optional<Row> PreviousRow(Row row) const;
+    Row RowOf(quillfen::TextPosition position) const;
+    void EnsureCaretVisible();
+    void ScrollToRow(Row row);
+    void ScrollByRows(int rows);
+    void UpdateScrollBar();
+
+    // Moving (pane_caret.cpp).
+    bool MoveByKey(QKeyEvent* event);
+    quillfen::TextPosition NextCharacter(quillfen::TextPosition position, bool words) const;
+    quillfen::TextPosition PreviousCharacter(quillfen::TextPosition position, bool words) const;
+    quillfen::TextPosition VerticalMove(quillfen::TextPosition position, int rows);
+    quillfen::TextPosition RowEdge(quillfen::TextPosition position, bool end) const;
+    void SelectWordAt(quillfen::TextPosition position);
+
+    // Editing (pane_editing.cpp).
+    bool EditByKey(QKeyEvent* event);
+    void DeleteTo(quillfen::TextPosition other);
+    void AfterEdit(quillfen::TextPosition caret);
+    void UpdatePrimarySelection();
+
+    quillfen::TextPosition SelectionStart() const { return std::min(caret_, anchor_); }
+    quillfen::TextPosition SelectionEnd() const { return std::max(caret_, anchor_); }
+    void CaretMoved();
+
+    quillfen::PaneList list_;
+    quillfen::PaneHistory history_;
+    quillfen::TextPosition caret_;
+    quillfen::TextPosition anchor_;
+    // The x the caret keeps while moving up and down.
+    std::optional<int> wanted_x_;
+    // The first row shown.
+    Row top_;
+    bool tab_changes_focus_ = false;
+    std::map<std::size_t, QColor> tints_;
+    QBasicTimer blink_;
+    bool caret_shown_ = true;
+    // Mouse: a left button held to select, and when the last double click was.
+    bool selecting_ = false;
+    QBasicTimer triple_click_;
+    QPoint triple_click_point_;
+    // The input method's text under way, shown at the caret.
+    QString preedit_;
+    QList<QTextLayout::FormatRange> preedit_formats_;
+    int preedit_cursor_ = 0;
+    // Layouts of the pieces shown lately, for the text as it was at
+    // `layouts_version_` and the width `layouts_width_`.
+    mutable std::map<std::size_t, std::shared_ptr<const Piece>> layouts_;
+    mutable std::uint64_t layouts_version_ = ~std::uint64_t{0};
+    mutable int layouts_width_ = -1;
+};

@@ -1,0 +1,203 @@
+// Moving a pane's caret: by character cluster and by word within a line's
+// layout, by row up and down at the x it keeps, and by key.
+#include <QKeyEvent>
+#include <QTextBoundaryFinder>
+#include <QTextLine>
+
+#include "ui/pane/list_pane.h"
+
+using quillfen::TextPosition;
+
+TextPosition ListPane::NextCharacter(TextPosition position, bool words) const {
+    const std::string_view text = list_.Line(position.line);
+    if (position.offset >= text.size()) {
+        return position.line + 1 < list_.LineCount() ? TextPosition{position.line + 1, 0}
+                                                     : position;
+    }
+    const auto piece = LayOut(PieceOf(position));
+    const int index = IndexInPiece(*piece, position.offset);
+    const int next = piece->layout->nextCursorPosition(
+        index, words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+    return {position.line, OffsetOfIndex(*piece, std::max(next, index + 1))};
+}
+
+TextPosition ListPane::PreviousCharacter(TextPosition position, bool words) const {
+    if (position.offset == 0) {
+        return position.line > 0
+                   ? TextPosition{position.line - 1, list_.Line(position.line - 1).size()}
+                   : position;
+    }
+    std::size_t overall = PieceOf(position);
+    auto piece = LayOut(overall);
+    int index = IndexInPiece(*piece, position.offset);
+    if (index == 0 && overall > 0) {
+        piece = LayOut(overall - 1);
+        index = static_cast<int>(piece->text.size());
+    }
+    const int previous = piece->layout->previousCursorPosition(
+        index, words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+    return {position.line, OffsetOfIndex(*piece, std::min(previous, index - 1))};
+}
+
+TextPosition ListPane::VerticalMove(TextPosition position, int rows) {
+    Row row = RowOf(position);
+    if (!wanted_x_) {
+        const auto piece = LayOut(row.piece);
+        wanted_x_ = static_cast<int>(
+            piece->layout->lineAt(row.row).cursorToX(IndexInPiece(*piece, position.offset)));
+    }
+    for (; rows > 0; --rows) {
+        const auto next = NextRow(row);
+        if (!next) {
+            return list_.End();
+        }
+        row = *next;
+    }
+    for (; rows < 0; ++rows) {
+        const auto previous = PreviousRow(row);
+        if (!previous) {
+            return {};
+        }
+        row = *previous;
+    }
+    const auto piece = LayOut(row.piece);
+    const int index = piece->layout->lineAt(row.row).xToCursor(*wanted_x_);
+    return {piece->line, OffsetOfIndex(*piece, index)};
+}
+
+TextPosition ListPane::RowEdge(TextPosition position, bool end) const {
+    const Row row = RowOf(position);
+    const auto piece = LayOut(row.piece);
+    const QTextLine line = piece->layout->lineAt(row.row);
+    int index = line.textStart();
+    if (end) {
+        index += line.textLength();
+        // A wrapped row ends before the space it broke at, so that the
+        // caret stays on it.
+        if (row.row + 1 < piece->layout->lineCount() && index > line.textStart() &&
+            piece->text.at(index - 1).isSpace()) {
+            --index;
+        }
+    }
+    return {piece->line, OffsetOfIndex(*piece, index)};
+}
+
+void ListPane::SelectWordAt(TextPosition position) {
+    const auto piece = LayOut(PieceOf(position));
+    const int index = IndexInPiece(*piece, position.offset);
+    QTextBoundaryFinder words(QTextBoundaryFinder::Word, piece->text);
+    words.setPosition(index);
+    int start = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                    ? index
+                    : static_cast<int>(words.toPreviousBoundary());
+    words.setPosition(index);
+    int end = static_cast<int>(words.toNextBoundary());
+    start = std::max(start, 0);
+    end = end < 0 ? static_cast<int>(piece->text.size()) : end;
+    anchor_ = {piece->line, OffsetOfIndex(*piece, start)};
+    caret_ = {piece->line, OffsetOfIndex(*piece, end)};
+    CaretMoved();
+}
+
+bool ListPane::MoveByKey(QKeyEvent* event) {
+    struct Move {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+    };
+    enum class Kind {
+        NextCharacter,
+        PreviousCharacter,
+        NextWord,
+        PreviousWord,
+        NextRow,
+        PreviousRow,
+        NextPage,
+        PreviousPage,
+        RowStart,
+        RowEnd,
+        TextStart,
+        TextEnd
+    };
+    static const std::pair<Move, Kind> kMoves[] = {
+        {{QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar}, Kind::NextCharacter},
+        {{QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+         Kind::PreviousCharacter},
+        {{QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord}, Kind::NextWord},
+        {{QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord}, Kind::PreviousWord},
+        {{QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine}, Kind::NextRow},
+        {{QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine}, Kind::PreviousRow},
+        {{QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage}, Kind::NextPage},
+        {{QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage}, Kind::PreviousPage},
+        {{QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine}, Kind::RowStart},
+        {{QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine}, Kind::RowEnd},
+        {{QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+         Kind::TextStart},
+        {{QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument}, Kind::TextEnd},
+    };
+    for (const auto& [keys, kind] : kMoves) {
+        const bool select = event->matches(keys.select);
+        if (!select && !event->matches(keys.move)) {
+            continue;
+        }
+        const bool vertical = kind == Kind::NextRow || kind == Kind::PreviousRow ||
+                              kind == Kind::NextPage || kind == Kind::PreviousPage;
+        if (!vertical) {
+            wanted_x_.reset();
+        }
+        // Without Shift, a move from a selection starts at its near end.
+        TextPosition from = caret_;
+        if (!select && HasSelection() &&
+            (kind == Kind::NextCharacter || kind == Kind::PreviousCharacter)) {
+            SetCaret(kind == Kind::NextCharacter ? SelectionEnd() : SelectionStart());
+            return true;
+        }
+        TextPosition to = from;
+        switch (kind) {
+            case Kind::NextCharacter:
+                to = NextCharacter(from, false);
+                break;
+            case Kind::PreviousCharacter:
+                to = PreviousCharacter(from, false);
+                break;
+            case Kind::NextWord:
+                to = NextCharacter(from, true);
+                break;
+            case Kind::PreviousWord:
+                to = PreviousCharacter(from, true);
+                break;
+            case Kind::NextRow:
+                to = VerticalMove(from, 1);
+                break;
+            case Kind::PreviousRow:
+                to = VerticalMove(from, -1);
+                break;
+            case Kind::NextPage:
+                ScrollByRows(RowsInView());
+                to = VerticalMove(from, RowsInView());
+                break;
+            case Kind::PreviousPage:
+                ScrollByRows(-RowsInView());
+                to = VerticalMove(from, -RowsInView());
+                break;
+            case Kind::RowStart:
+                to = RowEdge(from, false);
+                break;
+            case Kind::RowEnd:
+                to = RowEdge(from, true);
+                break;
+            case Kind::TextStart:
+                to = {};
+                break;
+            case Kind::TextEnd:
+                to = list_.End();
+                break;
+        }
+        const std::optional<int> kept_x = wanted_x_;
+        SetCaret(to, select);
+        if (vertical) {
+            wanted_x_ = kept_x;
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,192 @@
+// Editing a pane: typing, deleting, the clipboard and the primary selection,
+// undo and redo, and the context menu.
+#include <QAccessible>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include "ui/pane/list_pane.h"
+
+using quillfen::TextPosition;
+
+namespace {
+
+constexpr std::size_t kLinesToTellInFull = 1000;
+
+}  // namespace
+
+void ListPane::InsertText(const QString& text, bool typed) {
+    ReplaceText(SelectionStart(), SelectionEnd(), text, typed);
+}
+
+void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& text, bool typed) {
+    // Screen readers hear what changed; a change of thousands of lines only
+    // that the text changed.
+    const bool small = to.line - from.line < kLinesToTellInFull;
+    const QString removed = small ? QString::fromStdString(list_.Text(from, to)) : QString();
+    const int at = static_cast<int>(list_.Utf16Offset(from));
+    const TextPosition end = history_.Replace(
+        list_, from, to, text.toStdString(),
+        typed ? quillfen::PaneHistory::EditKind::Typing : quillfen::PaneHistory::EditKind::Other,
+        caret_);
+    if (small) {
+        QAccessibleTextUpdateEvent update(this, at, removed, text);
+        QAccessible::updateAccessibility(&update);
+    } else {
+        QAccessibleEvent update(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&update);
+    }
+    AfterEdit(end);
+}
+
+void ListPane::AfterEdit(TextPosition caret) {
+    caret.line = std::min(caret.line, list_.LineCount() - 1);
+    caret.offset = std::min(caret.offset, list_.Line(caret.line).size());
+    caret_ = anchor_ = caret;
+    wanted_x_.reset();
+    UpdateScrollBar();
+    CaretMoved();
+    emit textChanged();
+}
+
+void ListPane::DeleteTo(TextPosition other) {
+    if (HasSelection()) {
+        deleteSelection();
+        return;
+    }
+    if (other != caret_) {
+        history_.EndTyping();
+        ReplaceText(std::min(caret_, other), std::max(caret_, other), {});
+    }
+}
+
+void ListPane::deleteSelection() {
+    if (HasSelection()) {
+        history_.EndTyping();
+        ReplaceText(SelectionStart(), SelectionEnd(), {});
+    }
+}
+
+void ListPane::undo() {
+    if (const auto caret = history_.Undo(list_)) {
+        AfterEdit(*caret);
+    }
+}
+
+void ListPane::redo() {
+    if (const auto caret = history_.Redo(list_)) {
+        AfterEdit(*caret);
+    }
+}
+
+void ListPane::copy() {
+    if (HasSelection()) {
+        QGuiApplication::clipboard()->setText(SelectedText());
+    }
+}
+
+void ListPane::cut() {
+    copy();
+    deleteSelection();
+}
+
+void ListPane::paste() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty()) {
+        history_.EndTyping();
+        InsertText(text);
+    }
+}
+
+void ListPane::selectAll() {
+    anchor_ = {};
+    caret_ = list_.End();
+    CaretMoved();
+}
+
+void ListPane::UpdatePrimarySelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (HasSelection() && clipboard->supportsSelection() && !selecting_) {
+        clipboard->setText(SelectedText(), QClipboard::Selection);
+    }
+}
+
+bool ListPane::EditByKey(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (event->matches(QKeySequence::Redo) ||
+               (key == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+               (key == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))) {
+        redo();
+    } else if (event->matches(QKeySequence::Cut) ||
+               (key == Qt::Key_Delete && modifiers == Qt::ShiftModifier)) {
+        cut();
+    } else if (event->matches(QKeySequence::Copy) ||
+               (key == Qt::Key_Insert && modifiers == Qt::ControlModifier)) {
+        copy();
+    } else if (event->matches(QKeySequence::Paste) ||
+               (key == Qt::Key_Insert && modifiers == Qt::ShiftModifier)) {
+        paste();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        DeleteTo(PreviousCharacter(caret_, true));
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        DeleteTo(NextCharacter(caret_, true));
+    } else if (key == Qt::Key_Backspace && !(modifiers & Qt::ControlModifier)) {
+        // Back by one character, not a whole cluster: a Hangul syllable
+        // typed jamo by jamo is taken back the same way.
+        TextPosition previous = caret_;
+        if (previous.offset > 0) {
+            const std::string_view line = list_.Line(previous.line);
+            do {
+                --previous.offset;
+            } while (previous.offset > 0 &&
+                     (static_cast<unsigned char>(line[previous.offset]) & 0xC0) == 0x80);
+        } else if (previous.line > 0) {
+            previous = {previous.line - 1, list_.Line(previous.line - 1).size()};
+        }
+        DeleteTo(previous);
+    } else if (event->matches(QKeySequence::Delete)) {
+        DeleteTo(NextCharacter(caret_, false));
+    } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+               !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        history_.EndTyping();
+        InsertText(QStringLiteral("\n"));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QMenu* ListPane::CreateContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("PaneContextMenu"));
+    // Qt's own words for text boxes, so that Qt's translations apply.
+    const auto add = [&](const char* words, std::optional<QKeySequence::StandardKey> keys,
+                         bool enabled, void (ListPane::*slot)()) {
+        QString text = QCoreApplication::translate("QWidgetTextControl", words);
+        if (keys) {
+            text += u'\t' + QKeySequence(*keys).toString(QKeySequence::NativeText);
+        }
+        QAction* action = menu->addAction(text, this, slot);
+        action->setEnabled(enabled);
+    };
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    add("&Undo", QKeySequence::Undo, history_.CanUndo(), &ListPane::undo);
+    add("&Redo", QKeySequence::Redo, history_.CanRedo(), &ListPane::redo);
+    menu->addSeparator();
+    add("Cu&t", QKeySequence::Cut, HasSelection(), &ListPane::cut);
+    add("&Copy", QKeySequence::Copy, HasSelection(), &ListPane::copy);
+    add("&Paste", QKeySequence::Paste, clipboard != nullptr && clipboard->hasText(),
+        &ListPane::paste);
+    add("Delete", std::nullopt, HasSelection(), &ListPane::deleteSelection);
+    menu->addSeparator();
+    add("Select All", QKeySequence::SelectAll, list_.End() != TextPosition{}, &ListPane::selectAll);
+    return menu;
+}
