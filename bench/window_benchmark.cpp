@@ -1,13 +1,14 @@
 // The real window at scale, offscreen: load a list into each pane the way a
 // dropped file is loaded (the same path as a confirmed choice), run the
-// comparison click, then load the left list again below what the pane holds;
-// report each step's time and the process's peak memory, next to the floor:
-// a bare text box taking the same text in one setPlainText.
+// comparison click, then type, move and paste in a pane of a million lines;
+// report each step's time, the longest time the event loop did not run, and
+// the process's memory, next to the old text box taking the same text.
 // Usage: window_benchmark A B (run from a scratch directory: the comparison
 // writes the daily log there).
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
@@ -17,9 +18,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <fstream>
 
 #include "ui/U_Main.h"
-#include "ui/pane_list.h"
+#include "ui/pane/list_pane.h"
 
 namespace {
 
@@ -29,9 +31,22 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void Report(const char* step, qint64 milliseconds, const char* extra = "") {
-    std::printf("%-28s %8.2f s   peak %7.0f MB %s\n", step, milliseconds / 1000.0, PeakMegabytes(),
-                extra);
+double CurrentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+    }
+    return 0;
+}
+
+void Report(const char* step, double milliseconds, const QString& extra = {}) {
+    std::printf("%-34s %9.1f ms   now %6.0f MB  peak %6.0f MB %s\n", step, milliseconds,
+                CurrentMegabytes(), PeakMegabytes(), qPrintable(extra));
     std::fflush(stdout);
 }
 
@@ -59,32 +74,40 @@ class EventLoopWatch {
     qint64 longest_ = 0;
 };
 
-// Drops `path` on `pane` and waits until its load has run; returns the
-// longest time between two moves of `indicator` during the load.
-qint64 DropAndWait(QPlainTextEdit* pane, QProgressBar* indicator, const QString& path) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
+double Milliseconds(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// Drops `path` on `pane` and waits until its load has run and the pane has
+// painted what it got.
+double DropAndWait(ListPane* pane, QProgressBar* indicator, const QString& path) {
     bool done = false;
     const auto connection =
-        QObject::connect(indicator, &QProgressBar::valueChanged, [&](int value) {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-            done = value == indicator->maximum();
-        });
+        QObject::connect(indicator, &QProgressBar::valueChanged,
+                         [&](int value) { done = value == indicator->maximum(); });
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pane->viewport(), &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QElapsedTimer clock;
     clock.start();
     QApplication::sendEvent(pane->viewport(), &drop);
     while (!done) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    pane->viewport()->repaint();
     QObject::disconnect(connection);
-    return longest;
+    return Milliseconds(clock);
+}
+
+// Sends `key` to `pane` and repaints it at once; the time of both.
+double KeyAndPaint(ListPane* pane, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(pane, key, modifiers);
+    pane->viewport()->repaint();
+    return Milliseconds(clock);
 }
 
 }  // namespace
@@ -101,56 +124,93 @@ int main(int argc, char** argv) {
 
     TFrm_Main window;
     window.show();
-    auto* memo1 = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-    auto* memo2 = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
-    auto* memo3 = window.findChild<QPlainTextEdit*>(QStringLiteral("Memo3"));
+    QApplication::processEvents();
+    auto* memo1 = window.findChild<ListPane*>(QStringLiteral("Memo1"));
+    auto* memo2 = window.findChild<ListPane*>(QStringLiteral("Memo2"));
+    auto* memo3 = window.findChild<ListPane*>(QStringLiteral("Memo3"));
+    auto* bar1 = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    auto* bar2 = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar2"));
     QElapsedTimer total;
     total.start();
-    QElapsedTimer step;
 
-    step.start();
-    qint64 gap =
-        DropAndWait(memo1, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), left);
-    Report("load left pane", step.elapsed(),
-           qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
-
-    step.restart();
-    gap =
-        DropAndWait(memo2, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar2")), right);
-    Report("load right pane", step.elapsed(),
-           qPrintable(QStringLiteral("(longest progress gap %1 ms)").arg(gap)));
-
-    step.restart();
-    qint64 repaint_gap = 0;
+    qint64 longest_gap = 0;
+    double took = 0;
     {
         const EventLoopWatch watch;
-        QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
-        repaint_gap = watch.longest_gap();
+        took = DropAndWait(memo1, bar1, left);
+        longest_gap = watch.longest_gap();
     }
-    const qint64 click_time = step.elapsed();
-    Report("comparison click", click_time,
-           qPrintable(QStringLiteral("(%1 result lines, longest time without the event loop %2 ms)")
-                          .arg(ReadPaneLines(*memo3).size())
-                          .arg(repaint_gap)));
-    Report("whole run", total.elapsed());
+    Report("load left pane (dropped to painted)", took,
+           QStringLiteral("%1 entries, event loop held %2 ms at most")
+               .arg(memo1->list().Count())
+               .arg(longest_gap));
+    {
+        const EventLoopWatch watch;
+        took = DropAndWait(memo2, bar2, right);
+        longest_gap = watch.longest_gap();
+    }
+    Report("load right pane", took,
+           QStringLiteral("event loop held %1 ms at most").arg(longest_gap));
+    QElapsedTimer step;
+    {
+        const EventLoopWatch watch;
+        step.start();
+        QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
+        memo3->viewport()->repaint();
+        took = Milliseconds(step);
+        longest_gap = watch.longest_gap();
+    }
+    Report("comparison click", took,
+           QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
+               .arg(memo3->list().Count())
+               .arg(longest_gap));
+    Report("two loads and the click", Milliseconds(total));
 
-    // Loading appends: the same list again below the left pane's million lines.
-    step.restart();
-    gap = DropAndWait(memo1, window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1")), left);
-    const qint64 append_time = step.elapsed();
-    Report("append left again", append_time,
-           qPrintable(QStringLiteral("(longest progress gap %1 ms, %2 entries)")
-                          .arg(gap)
-                          .arg(ReadPaneLines(*memo1).size())));
+    // Editing deep in a pane of a million lines.
+    memo1->setFocus();
+    memo1->SetCaret({900'000, 3});
+    memo1->viewport()->repaint();
+    Report("typed character at line 900,000", KeyAndPaint(memo1, Qt::Key_Q));
+    Report("PgDn there", KeyAndPaint(memo1, Qt::Key_PageDown));
+    Report("Ctrl+End", KeyAndPaint(memo1, Qt::Key_End, Qt::ControlModifier));
+    Report("Ctrl+Home", KeyAndPaint(memo1, Qt::Key_Home, Qt::ControlModifier));
 
+    // Pasting the whole left list below the right pane's, and taking it back.
     QFile file(left);
     file.open(QIODevice::ReadOnly);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
+    memo2->setFocus();
+    memo2->SetCaret(memo2->list().End());
+    took = KeyAndPaint(memo2, Qt::Key_V, Qt::ControlModifier);
+    Report("paste 1M lines", took, QStringLiteral("%1 entries").arg(memo2->list().Count()));
+    took = KeyAndPaint(memo2, Qt::Key_Z, Qt::ControlModifier);
+    Report("its undo", took, QStringLiteral("%1 entries").arg(memo2->list().Count()));
+    QGuiApplication::clipboard()->clear();
+
+    // A right pane with a tenth of the lines: most of the left is missing.
+    const QString left_text = memo1->toPlainText();
+    memo2->setPlainText(left_text.left(left_text.size() / 10));
+    {
+        const EventLoopWatch watch;
+        step.restart();
+        QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
+        memo3->viewport()->repaint();
+        took = Milliseconds(step);
+        longest_gap = watch.longest_gap();
+    }
+    Report("comparison click, most missing", took,
+           QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
+               .arg(memo3->list().Count())
+               .arg(longest_gap));
+
+    // The old text box, for comparison.
+    file.seek(0);
     const QString text = QString::fromUtf8(file.readAll());
-    QPlainTextEdit floor;
-    floor.show();
+    QPlainTextEdit old_box;
+    old_box.show();
     step.restart();
-    floor.setPlainText(text);
+    old_box.setPlainText(text);
     QApplication::processEvents();
-    Report("floor: setPlainText of A", step.elapsed());
+    Report("old text box: setPlainText of A", Milliseconds(step));
     return 0;
 }

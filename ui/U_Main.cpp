@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShortcut>
 #include <cmath>
@@ -18,8 +17,8 @@
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
 #include "ui/handler_gate.h"
+#include "ui/pane/list_pane.h"
 #include "ui/pane_capacity.h"
-#include "ui/pane_list.h"
 #include "ui/pane_tooltip.h"
 #include "ui/wait_cursor.h"
 
@@ -30,8 +29,8 @@ namespace {
 const QPoint kDesignedPosition(536, 308);
 
 // Share of a pane load's progress that reading the file into lines takes;
-// filling the pane, the slower part, takes the rest.
-constexpr double kShareOfReadingTheFile = 0.1;
+// handing them to the pane takes the rest.
+constexpr double kShareOfReadingTheFile = 0.9;
 
 QFont DesignedFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -69,7 +68,7 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
     BindComparisonKeys();
 
-    for (QPlainTextEdit* pane : {Memo1, Memo2, Memo3}) {
+    for (ListPane* pane : {Memo1, Memo2, Memo3}) {
         new PaneToolTip(pane);
     }
     auto* memo1_drops = new FileDropNotifier(Memo1->viewport());
@@ -112,8 +111,7 @@ void TFrm_Main::ShowProgress(QProgressBar& indicator, double fraction) {
     gate_->BetweenSteps();
 }
 
-void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane,
-                                 QProgressBar& indicator) {
+void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, ListPane& pane, QProgressBar& indicator) {
     LoadNamedFileIntoPane(ChooseFile(chooser), pane, indicator);
 }
 
@@ -126,7 +124,7 @@ void TFrm_Main::LoadFilesIntoPanes(const QStringList& left, const QStringList& r
     }
 }
 
-void TFrm_Main::LoadFilesIntoPane(const QStringList& names, QPlainTextEdit& pane,
+void TFrm_Main::LoadFilesIntoPane(const QStringList& names, ListPane& pane,
                                   QProgressBar& indicator) {
     gate_->Run([this, names, &pane, &indicator] {
         // Each file on its own: one that fails is reported and the rest still load.
@@ -136,7 +134,7 @@ void TFrm_Main::LoadFilesIntoPane(const QStringList& names, QPlainTextEdit& pane
     });
 }
 
-void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
+void TFrm_Main::LoadNamedFileIntoPane(const QString& name, ListPane& pane,
                                       QProgressBar& indicator) {
     if (!FileExists(name)) {
         ShowInformation(this, QStringLiteral("파일이 존재하지 않습니다"));
@@ -148,18 +146,16 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
     ShowProgress(indicator, 0.0);
     QString encoding;
     try {
-        const quillfen::TextFileLines file = quillfen::ReadTextFileLines(
+        quillfen::TextFileLines file = quillfen::ReadTextFileLines(
             QFile::encodeName(name).toStdString(),
             [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
             [&](const quillfen::TextShape& shape) {
-                RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, shape.longest_line,
-                                          available);
+                RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
             });
-        AppendPaneLines(pane, file.lines.lines(), [&](double done) {
-            ShowProgress(indicator, kShareOfReadingTheFile + (1.0 - kShareOfReadingTheFile) * done);
-        });
         encoding = QString::fromStdString(
             quillfen::DescribeEncoding(file.encoding, file.lines_in_other_encoding));
+        ShowProgress(indicator, kShareOfReadingTheFile);
+        pane.AppendLines(std::move(file.lines));
     } catch (const std::bad_alloc&) {
         throw PaneTooLargeError(QStringLiteral("메모리가 부족합니다:\n") + name);
     }
@@ -170,16 +166,15 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane,
 
 void TFrm_Main::FindMissingLinesIntoResult() {
     const WaitCursor wait;
-    // With a million lines a pane, each step takes a good part of a second
-    // and showing a long result takes seconds: the window repaints between
-    // the steps and between the result's pieces.
-    const quillfen::LineList left = ReadPaneLines(*Memo1);
+    // The window repaints between the steps, which take a tenth of a second
+    // or so each with a million lines a pane.
+    const std::vector<std::string_view> left = Memo1->list().Entries();
+    const std::vector<std::string_view> right = Memo2->list().Entries();
     gate_->BetweenSteps();
-    const quillfen::LineList right = ReadPaneLines(*Memo2);
+    const std::vector<std::string_view> missing = quillfen::FindMissingLines(left, right);
     gate_->BetweenSteps();
-    const std::vector<std::string_view> missing =
-        quillfen::FindMissingLines(left.lines(), right.lines());
-    ReplacePaneLines(*Memo3, missing, [this](double) { gate_->BetweenSteps(); });
+    Memo3->ReplaceLines(missing);
+    gate_->BetweenSteps();
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
     AppendToDailyLog(missing);

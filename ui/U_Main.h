@@ -8,7 +8,7 @@
 
 class HandlerGate;
 class QFileDialog;
-class QPlainTextEdit;
+class ListPane;
 class QProgressBar;
 
 // The program's one window: a left and a right pane, each with its load button,
@@ -31,9 +31,9 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void Memo1Click();
 
   private:
-    void LoadPaneFromFile(QFileDialog& chooser, QPlainTextEdit& pane, QProgressBar& indicator);
-    void LoadNamedFileIntoPane(const QString& name, QPlainTextEdit& pane, QProgressBar& indicator);
-    void LoadFilesIntoPane(const QStringList& names, QPlainTextEdit& pane, QProgressBar& indicator);
+    void LoadPaneFromFile(QFileDialog& chooser, ListPane& pane, QProgressBar& indicator);
+    void LoadNamedFileIntoPane(const QString& name, ListPane& pane, QProgressBar& indicator);
+    void LoadFilesIntoPane(const QStringList& names, ListPane& pane, QProgressBar& indicator);
     void BindComparisonKeys();
     void FindMissingLinesIntoResult();
     // Appends `lines`, in order, to today's daily log.

@@ -7,9 +7,10 @@
 
 namespace {
 
-// 550 for the pane's entry, 50 for the line on its way there.
-constexpr std::uint64_t kBytesPerEntry = 600;
-constexpr std::uint64_t kBytesPerUtf8Byte = 2;
+// The pane's view of a line, the view a file read hands over, and the views
+// a comparison takes of both panes and its set of the right one.
+constexpr std::uint64_t kBytesPerEntry = 80;
+constexpr std::uint64_t kBytesPerUtf8Byte = 1;
 constexpr std::uint64_t kReadingCostPerFileByte = 3;
 // Leave a share of what is free to the rest of the system and the window.
 constexpr double kUsableShare = 0.8;
@@ -114,21 +115,8 @@ void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
     }
 }
 
-std::optional<QString> WhyLineTooLong(std::uint64_t bytes) {
-    if (bytes <= kLongestPaneLineBytes) {
-        return std::nullopt;
-    }
-    return QStringLiteral(
-               "줄이 너무 길어서 목록에 담을 수 없습니다 (가장 긴 줄이 %1 KB이고, 목록은 "
-               "한 줄에 %2 KB까지 보여 줍니다)")
-        .arg(QString::number(bytes / 1024), QString::number(kLongestPaneLineBytes / 1024));
-}
-
 void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,
-                               std::uint64_t longest_line, std::optional<std::uint64_t> available) {
-    if (const auto why = WhyLineTooLong(longest_line)) {
-        throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
-    }
+                               std::optional<std::uint64_t> available) {
     if (!available) {
         return;
     }

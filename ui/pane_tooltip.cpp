@@ -1,16 +1,14 @@
 #include "ui/pane_tooltip.h"
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
+#include "ui/pane/list_pane.h"
 
-PaneToolTip::PaneToolTip(QPlainTextEdit* pane)
+PaneToolTip::PaneToolTip(ListPane* pane)
     : QObject(pane), pane_(pane), description_(pane->toolTip()) {
-    connect(pane->document(), &QTextDocument::contentsChanged, this, &PaneToolTip::Update);
+    connect(pane, &ListPane::textChanged, this, &PaneToolTip::Update);
     Update();
 }
 
-PaneToolTip* PaneToolTip::Of(const QPlainTextEdit& pane) {
+PaneToolTip* PaneToolTip::Of(const ListPane& pane) {
     return pane.findChild<PaneToolTip*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
@@ -21,10 +19,7 @@ void PaneToolTip::SetNote(const QString& note) {
 }
 
 void PaneToolTip::Update() {
-    // Every block is an entry but the empty one after a last line end; this
-    // stays cheap for a million lines, since the document keeps its count.
-    const QTextDocument& document = *pane_->document();
-    const int entries = document.blockCount() - (document.lastBlock().length() <= 1 ? 1 : 0);
+    const auto entries = static_cast<qsizetype>(pane_->list().Count());
     if (entries == shown_entries_) {
         return;
     }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class QPlainTextEdit;
+class ListPane;
 
 // Keeps a pane's tooltip up to date: its description, how many entries the
 // pane holds, and a note (the encoding of the file last loaded into it, or
@@ -12,18 +12,18 @@ class PaneToolTip : public QObject {
     Q_OBJECT
   public:
     // Takes the pane's current tooltip as its description.
-    explicit PaneToolTip(QPlainTextEdit* pane);
+    explicit PaneToolTip(ListPane* pane);
 
     // The tooltip keeper of `pane`, or nullptr when it has none.
-    static PaneToolTip* Of(const QPlainTextEdit& pane);
+    static PaneToolTip* Of(const ListPane& pane);
 
     void SetNote(const QString& note);
 
   private:
     void Update();
 
-    QPlainTextEdit* pane_;
+    ListPane* pane_;
     QString description_;
     QString note_;
-    int shown_entries_ = -1;
+    qsizetype shown_entries_ = -1;
 };

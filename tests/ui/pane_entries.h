@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QPlainTextEdit>
 #include <string>
 #include <vector>
 
 #include "tests/support/line_views.h"
-#include "ui/pane_list.h"
+#include "ui/pane/list_pane.h"
 
 // The entries of `pane`, as strings a test can compare.
-inline std::vector<std::string> PaneEntries(const QPlainTextEdit& pane) {
-    return quillfen::StringsOf(ReadPaneLines(pane));
+inline std::vector<std::string> PaneEntries(const ListPane& pane) {
+    return quillfen::StringsOf(pane.list().Entries());
 }

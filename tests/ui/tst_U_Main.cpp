@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,8 +17,8 @@
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
 #include "ui/modal_helpers.h"
+#include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
-#include "ui/pane_list.h"
 #include "ui/qt_translations.h"
 
 using namespace quillfen::testing;
@@ -83,7 +82,7 @@ class TestMainWindow : public QObject {
     QString LogPath() const;
     QByteArray ReadLog() const;
     void ClickLeftPane();
-    static void Drop(QPlainTextEdit* pane, QMimeData* data);
+    static void Drop(ListPane* pane, QMimeData* data);
     template <typename T>
     T* Control(const char* name) {
         auto* control = window_->findChild<T*>(QString::fromLatin1(name));
@@ -164,7 +163,7 @@ QByteArray TestMainWindow::ReadLog() const {
 }
 
 void TestMainWindow::ClickLeftPane() {
-    QTest::mouseClick(Control<QPlainTextEdit>("Memo1")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(Control<ListPane>("Memo1")->viewport(), Qt::LeftButton);
 }
 
 void TestMainWindow::controlsSitAtTheirDesignedPlaces_data() {
@@ -172,19 +171,19 @@ void TestMainWindow::controlsSitAtTheirDesignedPlaces_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("Memo1") << "Memo1"
-                           << "QPlainTextEdit" << QRect(8, 63, 169, 289);
+                           << "ListPane" << QRect(8, 63, 169, 289);
     QTest::newRow("Button1") << "Button1"
                              << "QPushButton" << QRect(8, 7, 75, 25);
     QTest::newRow("ProgressBar1") << "ProgressBar1"
                                   << "QProgressBar" << QRect(8, 39, 169, 16);
     QTest::newRow("Memo2") << "Memo2"
-                           << "QPlainTextEdit" << QRect(200, 63, 169, 289);
+                           << "ListPane" << QRect(200, 63, 169, 289);
     QTest::newRow("Button2") << "Button2"
                              << "QPushButton" << QRect(200, 7, 75, 25);
     QTest::newRow("ProgressBar2") << "ProgressBar2"
                                   << "QProgressBar" << QRect(200, 39, 169, 16);
     QTest::newRow("Memo3") << "Memo3"
-                           << "QPlainTextEdit" << QRect(8, 360, 361, 105);
+                           << "ListPane" << QRect(8, 360, 361, 105);
 }
 
 void TestMainWindow::controlsSitAtTheirDesignedPlaces() {
@@ -196,12 +195,11 @@ void TestMainWindow::controlsSitAtTheirDesignedPlaces() {
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(!control->accessibleName().isEmpty());
-    if (auto* pane = qobject_cast<QPlainTextEdit*>(control)) {
+    if (auto* pane = qobject_cast<ListPane*>(control)) {
         QVERIFY(pane->toPlainText().isEmpty());
         QVERIFY(!pane->isReadOnly());
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(pane->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QVERIFY(pane->tabChangesFocus());
     } else if (auto* indicator = qobject_cast<QProgressBar*>(control)) {
         QCOMPARE(indicator->minimum(), 0);
@@ -285,8 +283,8 @@ void TestMainWindow::loadAppendsTrimmedLinesBelowExistingOnes() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, file);
     QFETCH(Lines, expected);
-    auto* target = window_->findChild<QPlainTextEdit*>(pane);
-    auto* untouched = window_->findChild<QPlainTextEdit*>(other);
+    auto* target = window_->findChild<ListPane*>(pane);
+    auto* untouched = window_->findChild<ListPane*>(other);
     target->setPlainText(typed);
     untouched->setPlainText(QStringLiteral("other pane\n"));
     const QString indicator = button == "Button1" ? "ProgressBar1" : "ProgressBar2";
@@ -307,7 +305,7 @@ void TestMainWindow::loadingTwiceAppendsTwice() {
         TypeIntoNextFileChooser(path);
         QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
     }
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo1")), (Lines{"one", "two", "one", "two"}));
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo1")), (Lines{"one", "two", "one", "two"}));
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
     QCOMPARE(Control<QProgressBar>("ProgressBar2")->value(), 0);
 }
@@ -322,7 +320,7 @@ void TestMainWindow::missingFileShowsTheBoxAndChangesNothing_data() {
 void TestMainWindow::missingFileShowsTheBoxAndChangesNothing() {
     QFETCH(bool, cancel);
     QFETCH(QString, name);
-    auto* pane = Control<QPlainTextEdit>("Memo2");
+    auto* pane = Control<ListPane>("Memo2");
     pane->setPlainText(QStringLiteral("before"));
     Control<QProgressBar>("ProgressBar2")->setValue(37);
 
@@ -356,16 +354,12 @@ void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane_data() {
                             << QStringLiteral("파일을 열 수 없습니다");
     QTest::newRow("read failure") << QStringLiteral("/proc/self/mem")
                                   << QStringLiteral("파일을 읽을 수 없습니다");
-    QTest::newRow("a line too long to show")
-        << WriteFixture(QStringLiteral("long-line.txt"),
-                        "short\n" + QByteArray(300 * 1024, 'x') + "\nshort\n")
-        << QStringLiteral("줄이 너무 길어서");
 }
 
 void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
     QFETCH(QString, path);
     QFETCH(QString, message);
-    auto* pane = Control<QPlainTextEdit>("Memo1");
+    auto* pane = Control<ListPane>("Memo1");
     pane->setPlainText(QStringLiteral("kept\n"));
 
     SeenBox box;
@@ -413,26 +407,24 @@ void TestMainWindow::clickOnLeftPaneListsMissingLinesAndLogsThem() {
     QFETCH(QString, right);
     QFETCH(QString, result_before);
     QFETCH(Lines, expected);
-    Control<QPlainTextEdit>("Memo1")->setPlainText(left);
-    Control<QPlainTextEdit>("Memo2")->setPlainText(right);
-    Control<QPlainTextEdit>("Memo3")->setPlainText(result_before);
+    Control<ListPane>("Memo1")->setPlainText(left);
+    Control<ListPane>("Memo2")->setPlainText(right);
+    Control<ListPane>("Memo3")->setPlainText(result_before);
 
     QByteArray logged;
     for (const std::string& line : expected) {
         logged += QByteArray::fromStdString(line) + "\r\n";
     }
     ClickLeftPane();
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), expected);
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), expected);
     QCOMPARE(ReadLog(), logged);
     QCOMPARE(QFile::exists(LogPath()), !expected.empty());
 
     ClickLeftPane();
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), expected);
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), expected);
     QCOMPARE(ReadLog(), logged + logged);
-    QCOMPARE(Control<QPlainTextEdit>("Memo1")->document()->toRawText(),
-             QString(left).replace(u'\n', QChar::ParagraphSeparator));
-    QCOMPARE(Control<QPlainTextEdit>("Memo2")->document()->toRawText(),
-             QString(right).replace(u'\n', QChar::ParagraphSeparator));
+    QCOMPARE(Control<ListPane>("Memo1")->toPlainText(), left);
+    QCOMPARE(Control<ListPane>("Memo2")->toPlainText(), right);
 }
 
 void TestMainWindow::loadedFilesAreComparedLikeTypedText() {
@@ -442,24 +434,24 @@ void TestMainWindow::loadedFilesAreComparedLikeTypedText() {
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("b.txt"), "\xB1\xE8\xC3\xB6\xBC\xF6\r\n"));
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
     // Korean arrives from the input method as committed text.
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* left = Control<ListPane>("Memo1");
     QTest::keyClick(left, Qt::Key_End, Qt::ControlModifier);
     QInputMethodEvent typed;
     typed.setCommitString(QStringLiteral("이영희"));
     QApplication::sendEvent(left, &typed);
 
     ClickLeftPane();
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), (Lines{"홍길동", "이영희"}));
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), (Lines{"홍길동", "이영희"}));
     QCOMPARE(ReadLog(), QByteArray("홍길동\r\n이영희\r\n"));
 }
 
 void TestMainWindow::clicksElsewhereCompareNothing() {
-    Control<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("a\n"));
-    QTest::mouseClick(Control<QPlainTextEdit>("Memo2")->viewport(), Qt::LeftButton);
-    QTest::mouseClick(Control<QPlainTextEdit>("Memo3")->viewport(), Qt::LeftButton);
-    QTest::mouseClick(Control<QPlainTextEdit>("Memo1")->viewport(), Qt::RightButton);
+    Control<ListPane>("Memo1")->setPlainText(QStringLiteral("a\n"));
+    QTest::mouseClick(Control<ListPane>("Memo2")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(Control<ListPane>("Memo3")->viewport(), Qt::LeftButton);
+    QTest::mouseClick(Control<ListPane>("Memo1")->viewport(), Qt::RightButton);
     QTest::mouseClick(Control<QProgressBar>("ProgressBar1"), Qt::LeftButton);
-    QVERIFY(Control<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
+    QVERIFY(Control<ListPane>("Memo3")->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(LogPath()));
 }
 
@@ -484,7 +476,7 @@ class PaintCounter : public QObject {
 }  // namespace
 
 void TestMainWindow::longResultShowsWhileTheWindowRepaints() {
-    // Enough lines for the result to go in in several pieces.
+    // The result shows before the click's last step, the daily log, is done.
     QString text;
     Lines expected;
     QByteArray logged;
@@ -493,13 +485,13 @@ void TestMainWindow::longResultShowsWhileTheWindowRepaints() {
         text += QString::fromStdString(expected.back()) + u'\n';
         logged += QByteArray::fromStdString(expected.back()) + "\r\n";
     }
-    auto* left = Control<QPlainTextEdit>("Memo1");
-    auto* result = Control<QPlainTextEdit>("Memo3");
+    auto* left = Control<ListPane>("Memo1");
+    auto* result = Control<ListPane>("Memo3");
     left->setPlainText(text);
     QApplication::processEvents();
     const PaintCounter paints(result->viewport());
     ClickLeftPane();
-    QVERIFY(paints.count() >= 2);
+    QVERIFY(paints.count() >= 1);
     QCOMPARE(PaneEntries(*result), expected);
     QCOMPARE(ReadLog(), logged);
 }
@@ -508,7 +500,7 @@ void TestMainWindow::blockedLogShowsTheErrorAndKeepsTheResult() {
     QFile blocker(QDir(work_dir_.path()).filePath(QStringLiteral("FILE")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    Control<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("a\nb\n"));
+    Control<ListPane>("Memo1")->setPlainText(QStringLiteral("a\nb\n"));
 
     SeenBox box;
     CloseNextMessageBox(box);
@@ -519,11 +511,11 @@ void TestMainWindow::blockedLogShowsTheErrorAndKeepsTheResult() {
     QVERIFY2(box.text.contains(QStringLiteral("일일 기록")), qPrintable(box.text));
     QVERIFY2(box.text.contains(LogPath()), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("결과 2줄 중 0줄")), qPrintable(box.text));
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), (Lines{"a", "b"}));
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), (Lines{"a", "b"}));
     QVERIFY(window_->isVisible());
 }
 
-void TestMainWindow::Drop(QPlainTextEdit* pane, QMimeData* data) {
+void TestMainWindow::Drop(ListPane* pane, QMimeData* data) {
     QWidget* target = pane->viewport();
     const QPointF at(20, 20);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
@@ -546,7 +538,7 @@ void TestMainWindow::droppedFilesLoadLikeAConfirmedChoice_data() {
 void TestMainWindow::droppedFilesLoadLikeAConfirmedChoice() {
     QFETCH(QString, pane);
     QFETCH(QString, indicator);
-    auto* target = window_->findChild<QPlainTextEdit*>(pane);
+    auto* target = window_->findChild<ListPane*>(pane);
     target->setPlainText(QStringLiteral("before"));
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(WriteFixture(QStringLiteral("first.txt"), " 1 \r\n2")),
@@ -563,14 +555,14 @@ void TestMainWindow::droppedMissingFileShowsTheBox() {
                   QUrl::fromLocalFile(WriteFixture(QStringLiteral("after.txt"), "after\n"))});
     SeenBox box;
     CloseNextMessageBox(box);
-    Drop(Control<QPlainTextEdit>("Memo2"), &data);
+    Drop(Control<ListPane>("Memo2"), &data);
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
-    QTRY_COMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo2")), Lines{"after"});
+    QTRY_COMPARE(PaneEntries(*Control<ListPane>("Memo2")), Lines{"after"});
 }
 
 void TestMainWindow::droppedTextIsStillInserted() {
-    auto* pane = Control<QPlainTextEdit>("Memo1");
+    auto* pane = Control<ListPane>("Memo1");
     QMimeData data;
     data.setText(QStringLiteral("dropped text"));
     QWidget* target = pane->viewport();
@@ -592,6 +584,9 @@ void TestMainWindow::awkwardFilesLoadWithoutLosingALine_data() {
     QTest::newRow("last line without end") << QByteArray("x\ny") << Lines{"x", "y"};
     QTest::newRow("utf-16 little endian")
         << QByteArray("\xFF\xFE\x5C\xD5\x0D\x00\x0A\x00\x20\x00\x00\xAE", 12) << Lines{"한", "글"};
+    QTest::newRow("lines of several megabytes")
+        << QByteArray("short\n" + QByteArray(3 << 20, 'x') + "\n" + QByteArray(3 << 20, 'y'))
+        << Lines{"short", std::string(3 << 20, 'x'), std::string(3 << 20, 'y')};
     QTest::newRow("cp949 with broken bytes in the middle")
         << QByteArray("\xC7\xD1\r\n\xC7\xFF\x81 z\r\n\xB1\xDB")
         << Lines{"한", "\xC3\x87\xC3\xBF\xC2\x81 z", "글"};
@@ -602,7 +597,7 @@ void TestMainWindow::awkwardFilesLoadWithoutLosingALine() {
     QFETCH(Lines, entries);
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("awkward.txt"), file));
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo2")), entries);
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")), entries);
 }
 
 void TestMainWindow::droppedBadNamesAreReportedAndChangeNothing_data() {
@@ -620,7 +615,7 @@ void TestMainWindow::droppedBadNamesAreReportedAndChangeNothing() {
     QFETCH(QString, name);
     QFETCH(bool, vanishes);
     QFETCH(QString, message);
-    auto* pane = Control<QPlainTextEdit>("Memo1");
+    auto* pane = Control<ListPane>("Memo1");
     pane->setPlainText(QStringLiteral("kept\n"));
     if (vanishes) {
         WriteFixture(QFileInfo(name).fileName(), "gone\n");
@@ -652,27 +647,26 @@ void TestMainWindow::keysInTheLeftPaneRunTheComparison_data() {
 void TestMainWindow::keysInTheLeftPaneRunTheComparison() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* left = Control<ListPane>("Memo1");
     left->setPlainText(QStringLiteral("a\nb"));
-    Control<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("b"));
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("b"));
     window_->activateWindow();
     left->setFocus();
     QTRY_VERIFY(left->hasFocus());
     QTest::keyClick(left, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), Lines{"a"});
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), Lines{"a"});
     QCOMPARE(ReadLog(), QByteArray("a\r\n"));
     QCOMPARE(left->toPlainText(), QStringLiteral("a\nb"));
 
     // The same keys elsewhere compare nothing.
-    Control<QPlainTextEdit>("Memo2")->setFocus();
-    QTRY_VERIFY(Control<QPlainTextEdit>("Memo2")->hasFocus());
-    QTest::keyClick(Control<QPlainTextEdit>("Memo2"), Qt::Key(key),
-                    Qt::KeyboardModifiers(modifiers));
+    Control<ListPane>("Memo2")->setFocus();
+    QTRY_VERIFY(Control<ListPane>("Memo2")->hasFocus());
+    QTest::keyClick(Control<ListPane>("Memo2"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(ReadLog(), QByteArray("a\r\n"));
 }
 
 void TestMainWindow::toolTipsTellCountsAndEncodings() {
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* left = Control<ListPane>("Memo1");
     QVERIFY(left->toolTip().contains(QStringLiteral("항목 0줄")));
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("bom.txt"),
                                          "\xEF\xBB\xBF"
@@ -685,11 +679,11 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     QVERIFY(left->toolTip().contains(QStringLiteral("항목 4줄")));
 
     ClickLeftPane();
-    QVERIFY(Control<QPlainTextEdit>("Memo3")->toolTip().contains(
+    QVERIFY(Control<ListPane>("Memo3")->toolTip().contains(
         QStringLiteral("마지막 비교에서 찾은 줄: 4")));
 
     // A file with one line in the other encoding says so.
-    auto* right = Control<QPlainTextEdit>("Memo2");
+    auto* right = Control<ListPane>("Memo2");
     TypeIntoNextFileChooser(
         WriteFixture(QStringLiteral("mixed.txt"), "한글\r\n\xC7\xD1\xB1\xDB\r\n목록\r\n"));
     QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
@@ -741,8 +735,8 @@ void TestMainWindow::filesGivenAtStartLoadIntoTheirPanes() {
     SeenBox box;
     CloseNextMessageBox(box);
     window_->LoadFilesIntoPanes({a}, {b1, QStringLiteral("/no/such/file.txt"), b2});
-    QTRY_COMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo2")), (Lines{"한", "b2"}));
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo1")), (Lines{"a1", "a2"}));
+    QTRY_COMPARE(PaneEntries(*Control<ListPane>("Memo2")), (Lines{"한", "b2"}));
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo1")), (Lines{"a1", "a2"}));
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
@@ -753,7 +747,7 @@ void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {
     const QString big = WriteLongList(QStringLiteral("big.txt"), 200000, &expected);
     const QString small = WriteFixture(QStringLiteral("small.txt"), "x\ny\nz\n");
     expected.insert(expected.end(), {"x", "y", "z"});
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* left = Control<ListPane>("Memo1");
     QMimeData small_drop;
     small_drop.setUrls({QUrl::fromLocalFile(small)});
     OnceDuringLoad(Control<QProgressBar>("ProgressBar1"), [&] { Drop(left, &small_drop); });
@@ -766,9 +760,9 @@ void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {
 
 void TestMainWindow::inputDuringALongLoadIsThrownAway() {
     const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* left = Control<ListPane>("Memo1");
     left->setPlainText(QStringLiteral("typed\n"));
-    Control<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("other\n"));
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("other\n"));
     QWidget* viewport = left->viewport();
     OnceDuringLoad(Control<QProgressBar>("ProgressBar2"), [&] {
         // As a user's impatient clicks and keys would arrive meanwhile.
@@ -787,21 +781,21 @@ void TestMainWindow::inputDuringALongLoadIsThrownAway() {
     });
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(big)});
-    Drop(Control<QPlainTextEdit>("Memo2"), &drop);
-    QTRY_COMPARE_WITH_TIMEOUT(PaneEntries(*Control<QPlainTextEdit>("Memo2")).size(),
-                              std::size_t{200001}, 30000);
+    Drop(Control<ListPane>("Memo2"), &drop);
+    QTRY_COMPARE_WITH_TIMEOUT(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200001},
+                              30000);
     QTest::qWait(50);
-    QVERIFY(Control<QPlainTextEdit>("Memo3")->toPlainText().isEmpty());
+    QVERIFY(Control<ListPane>("Memo3")->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(LogPath()));
     QCOMPARE(left->toPlainText(), QStringLiteral("typed\n"));
     // Once the load is over, a click compares again.
     ClickLeftPane();
-    QCOMPARE(PaneEntries(*Control<QPlainTextEdit>("Memo3")), Lines{"typed"});
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), Lines{"typed"});
 }
 
 void TestMainWindow::closingDuringALoadStopsItAndCloses() {
     const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    auto* left = Control<ListPane>("Memo1");
     OnceDuringLoad(Control<QProgressBar>("ProgressBar1"), [&] { window_->close(); });
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(big)});
@@ -853,8 +847,9 @@ void TestMainWindow::processMemoryLimitRefusesALoad() {
     if (UnderAddressSanitizer()) {
         QSKIP("AddressSanitizer reserves more address space than any limit leaves");
     }
-    const QString big = WriteLongList(QStringLiteral("big.txt"), 300000);
-    auto* left = Control<QPlainTextEdit>("Memo1");
+    // Two million lines need about 190 MB in a pane, more than the limit leaves.
+    const QString big = WriteLongList(QStringLiteral("big.txt"), 2000000);
+    auto* left = Control<ListPane>("Memo1");
     left->setPlainText(QStringLiteral("kept\n"));
     SeenBox box;
     TypeIntoNextFileChooser(big);
@@ -877,9 +872,9 @@ void TestMainWindow::runningOutOfMemoryInTheComparisonShowsTheBox() {
     for (int i = 0; i < 300000; ++i) {
         text += QStringLiteral("줄 %1\n").arg(i);
     }
-    Control<QPlainTextEdit>("Memo1")->setPlainText(text);
-    Control<QPlainTextEdit>("Memo2")->setPlainText(text);
-    Control<QPlainTextEdit>("Memo3")->setPlainText(QStringLiteral("old\n"));
+    Control<ListPane>("Memo1")->setPlainText(text);
+    Control<ListPane>("Memo2")->setPlainText(text);
+    Control<ListPane>("Memo3")->setPlainText(QStringLiteral("old\n"));
     QApplication::processEvents();
     SeenBox box;
     auto limit = std::make_unique<AddressSpaceLimit>(16 << 20);
@@ -895,7 +890,7 @@ void TestMainWindow::runningOutOfMemoryInTheComparisonShowsTheBox() {
     QVERIFY(box.seen);
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY2(box.text.startsWith(QStringLiteral("메모리가 부족합니다")), qPrintable(box.text));
-    QCOMPARE(Control<QPlainTextEdit>("Memo1")->toPlainText(), text);
+    QCOMPARE(Control<ListPane>("Memo1")->toPlainText(), text);
     QVERIFY(!QFile::exists(LogPath()));
     QVERIFY(window_->isVisible());
 }

@@ -348,8 +348,7 @@ void TestListPane::inputMethodIsToldTheSurroundings() {
     pane_->SetCaret({1, 3});
     pane_->SetCaret({1, 6}, true);
     QCOMPARE(Query(Qt::ImEnabled).toBool(), true);
-    QCOMPARE(Query(Qt::ImSurroundingText).toString(),
-             QStringLiteral("second line"));
+    QCOMPARE(Query(Qt::ImSurroundingText).toString(), QStringLiteral("second line"));
     QCOMPARE(Query(Qt::ImCursorPosition).toInt(), 6);
     QCOMPARE(Query(Qt::ImAnchorPosition).toInt(), 3);
     QCOMPARE(Query(Qt::ImCurrentSelection).toString(), QStringLiteral("ond"));

@@ -20,15 +20,15 @@ void TestPaneCapacity::refusesWhatMemoryCannotHold_data() {
     QTest::addColumn<bool>("read_refused");
     QTest::addColumn<bool>("pane_refused");
     constexpr quint64 GiB = quint64{1} << 30;
-    // A million lines of 25 bytes need about 600 MB.
+    // A million lines of 25 bytes need about 105 MB.
     QTest::newRow("a million lines, plenty free")
         << 25'000'000ull << 1'000'000ull << 8 * GiB << false << false;
-    QTest::newRow("a million lines, 512 MB free")
-        << 25'000'000ull << 1'000'000ull << GiB / 2 << false << true;
-    // 1 GiB of two-byte lines: over 280 GB of pane, and 3 GB just to read.
+    QTest::newRow("a million lines, 96 MB free")
+        << 25'000'000ull << 1'000'000ull << GiB / 10 - 6 * (1ull << 20) << false << true;
+    // 1 GiB of two-byte lines: over 40 GB for the pane, and 3 GB just to read.
     QTest::newRow("1 GiB of short lines, 20 GB free")
         << GiB << GiB / 2 << 20 * GiB << false << true;
-    QTest::newRow("10 GiB file, 20 GB free") << 10 * GiB << 1ull << 20 * GiB << true << true;
+    QTest::newRow("10 GiB file, 20 GB free") << 10 * GiB << 1ull << 20 * GiB << true << false;
 }
 
 void TestPaneCapacity::refusesWhatMemoryCannotHold() {
