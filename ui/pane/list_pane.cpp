@@ -31,8 +31,7 @@ ListPane::~ListPane() = default;
 
 void ListPane::AppendLines(quillfen::LineList lines) {
     history_.AppendLines(list_, std::move(lines), caret_);
-    QAccessibleEvent update(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&update);
+    TellScreenReadersAllChanged();
     AfterEdit(caret_);
 }
 
@@ -41,6 +40,7 @@ void ListPane::ReplaceLines(std::span<const std::string_view> lines) {
     list_.AppendLines(lines);
     history_.Clear();
     top_ = {};
+    TellScreenReadersAllChanged();
     AfterEdit({});
 }
 
@@ -49,7 +49,14 @@ void ListPane::setPlainText(const QString& text) {
     list_.Replace({}, {}, text.toStdString());
     history_.Clear();
     top_ = {};
+    TellScreenReadersAllChanged();
     AfterEdit({});
+}
+
+void ListPane::TellScreenReadersAllChanged() {
+    // Too much to hand over as changed text: readers are told to look again.
+    QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString ListPane::toPlainText() const {

@@ -156,6 +156,7 @@ class ListPane : public QAbstractScrollArea {
     void DeleteTo(quillfen::TextPosition other);
     void AfterEdit(quillfen::TextPosition caret);
     void UpdatePrimarySelection();
+    void TellScreenReadersAllChanged();
 
     quillfen::TextPosition SelectionStart() const { return std::min(caret_, anchor_); }
     quillfen::TextPosition SelectionEnd() const { return std::max(caret_, anchor_); }

@@ -36,8 +36,7 @@ void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& te
         QAccessibleTextUpdateEvent update(this, at, removed, text);
         QAccessible::updateAccessibility(&update);
     } else {
-        QAccessibleEvent update(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&update);
+        TellScreenReadersAllChanged();
     }
     AfterEdit(end);
 }
