@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -13,6 +14,7 @@
 #include "core/line_output.h"
 #include "core/missing_lines.h"
 #include "core/text_file_reading.h"
+#include "core/threads.h"
 #include "ui/error_text.h"
 
 namespace {
@@ -37,8 +39,18 @@ int RunMissingCommand(const CommandLine& command_line) {
     // A closed pipe is an answer to check for, not a signal that ends us.
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        const quillfen::TextFileLines left = ReadSide(command_line.left_files().first());
-        const quillfen::TextFileLines right = ReadSide(command_line.right_files().first());
+        // Both files at once: reading, decoding and splitting one is work for
+        // one processor.
+        std::optional<quillfen::TextFileLines> sides[2];
+        const QString names[2] = {command_line.left_files().first(),
+                                  command_line.right_files().first()};
+        quillfen::RunOnThreads(quillfen::UsableThreads() > 1 ? 2 : 1, [&](unsigned thread) {
+            for (unsigned side = thread; side<2; side += quillfen::UsableThreads()> 1 ? 2 : 1) {
+                sides[side] = ReadSide(names[side]);
+            }
+        });
+        const quillfen::TextFileLines& left = *sides[0];
+        const quillfen::TextFileLines& right = *sides[1];
         const std::vector<std::string_view> missing =
             quillfen::FindMissingLines(left.lines.lines(), right.lines.lines());
         if (command_line.count()) {

@@ -3,12 +3,14 @@
 #include <sys/random.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "core/huge_pages.h"
+#include "core/threads.h"
 
 namespace quillfen {
 namespace {
@@ -47,13 +49,18 @@ std::uint64_t ProcessHashSeed() {
     return seed;
 }
 
-LineSet::LineSet(std::span<const std::string_view> texts, std::uint64_t seed) : seed_(seed) {
+LineSet::LineSet(std::span<const std::string_view> texts, std::uint64_t seed, unsigned threads)
+    : seed_(seed) {
+    if (threads > 1) {
+        BuildInRegions(texts, threads);
+        return;
+    }
     // At most half full, so that probe runs stay short.
     const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(texts.size() * 2, 16));
-    slots_.reserve(capacity);
-    AdviseHugePages(slots_.data(), capacity * sizeof(Slot));
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
+    AllocateSlots(capacity);
+    std::memset(slots_.get(), 0, capacity * sizeof(Slot));
+    region_mask_ = capacity - 1;
+    region_bits_ = static_cast<unsigned>(std::countr_zero(capacity));
     // Two batches in flight: the newer is hashed and its slots fetched while
     // the older, whose slots have arrived by then, goes in.
     ForEachInStages<2>(texts, [&](std::size_t, std::size_t index, std::uint64_t hash) {
@@ -103,13 +110,82 @@ std::uint64_t LineSet::Hash(std::string_view text, std::uint64_t seed) {
     return mix(mix(hash ^ last));
 }
 
+void LineSet::AllocateSlots(std::size_t count) {
+    slots_ = std::make_unique_for_overwrite<Slot[]>(count);
+    AdviseHugePages(slots_.get(), count * sizeof(Slot));
+}
+
+void LineSet::BuildInRegions(std::span<const std::string_view> texts, unsigned threads) {
+    region_count_ = kRegions;
+    const std::size_t count = texts.size();
+    const std::size_t per_thread = (count + threads - 1) / threads;
+    const auto hashes = std::make_unique_for_overwrite<std::uint64_t[]>(count);
+    // How many texts of each thread's share fall into each region.
+    std::vector<std::array<std::uint32_t, kRegions>> shares(threads);
+    RunOnThreads(threads, [&](unsigned thread) {
+        auto& share = shares[thread];
+        share.fill(0);
+        const std::size_t end = std::min(count, (thread + 1) * per_thread);
+        for (std::size_t i = thread * per_thread; i < end; ++i) {
+            hashes[i] = Hash(texts[i], seed_);
+            ++share[(hashes[i] >> kRegionShift) & (kRegions - 1)];
+        }
+    });
+    // Where each thread's texts of each region go in the texts sorted by
+    // region, and how large the largest region is.
+    std::vector<std::array<std::uint32_t, kRegions>> starts(threads);
+    std::array<std::uint32_t, kRegions + 1> region_starts{};
+    std::size_t largest = 0;
+    std::uint32_t at = 0;
+    for (std::size_t region = 0; region < kRegions; ++region) {
+        region_starts[region] = at;
+        for (unsigned thread = 0; thread < threads; ++thread) {
+            starts[thread][region] = at;
+            at += shares[thread][region];
+        }
+        largest = std::max<std::size_t>(largest, at - region_starts[region]);
+    }
+    region_starts[kRegions] = at;
+    const auto by_region = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    RunOnThreads(threads, [&](unsigned thread) {
+        auto next = starts[thread];
+        const std::size_t end = std::min(count, (thread + 1) * per_thread);
+        for (std::size_t i = thread * per_thread; i < end; ++i) {
+            by_region[next[(hashes[i] >> kRegionShift) & (kRegions - 1)]++] =
+                static_cast<std::uint32_t>(i);
+        }
+    });
+    // Every region at most half full, however the texts fell.
+    const std::size_t region_slots = std::bit_ceil(std::max<std::size_t>(largest * 2, 16));
+    region_bits_ = static_cast<unsigned>(std::countr_zero(region_slots));
+    region_mask_ = region_slots - 1;
+    AllocateSlots(region_slots * kRegions);
+    std::vector<std::vector<std::string_view>> oversized(threads);
+    RunOnThreads(threads, [&](unsigned thread) {
+        for (std::size_t region = thread; region < kRegions; region += threads) {
+            std::memset(&slots_[region << region_bits_], 0, region_slots * sizeof(Slot));
+            for (std::uint32_t k = region_starts[region]; k < region_starts[region + 1]; ++k) {
+                const std::uint32_t i = by_region[k];
+                if (texts[i].size() > std::numeric_limits<std::uint32_t>::max()) {
+                    oversized[thread].push_back(texts[i]);
+                } else {
+                    Insert(texts[i], hashes[i]);
+                }
+            }
+        }
+    });
+    for (const auto& part : oversized) {
+        oversized_.insert(oversized_.end(), part.begin(), part.end());
+    }
+}
+
 void LineSet::Insert(std::string_view text, std::uint64_t hash) {
     if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
         oversized_.push_back(text);
         return;
     }
     const auto hash_bits = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t index = hash & mask_;; index = (index + 1) & mask_) {
+    for (std::size_t index = FirstSlot(hash);; index = NextSlot(index)) {
         Slot& slot = slots_[index];
         if (slot.data == nullptr) {
             slot = {text.empty() ? kEmptyText : text.data(), hash_bits,
@@ -127,7 +203,7 @@ bool LineSet::Find(std::string_view text, std::uint64_t hash) const {
         return std::find(oversized_.begin(), oversized_.end(), text) != oversized_.end();
     }
     const auto hash_bits = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t index = hash & mask_;; index = (index + 1) & mask_) {
+    for (std::size_t index = FirstSlot(hash);; index = NextSlot(index)) {
         const Slot& slot = slots_[index];
         if (slot.data == nullptr) {
             return false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,8 +21,10 @@ std::uint64_t ProcessHashSeed();
 // of following one another.
 class LineSet {
   public:
+    // With `threads` above one, the table is built in regions, each by one
+    // thread, without locks.
     explicit LineSet(std::span<const std::string_view> texts,
-                     std::uint64_t seed = ProcessHashSeed());
+                     std::uint64_t seed = ProcessHashSeed(), unsigned threads = 1);
 
     // The texts of `texts` that the set does not hold, in order, as views of
     // `texts`' own texts.
@@ -31,20 +34,34 @@ class LineSet {
     static std::uint64_t Hash(std::string_view text, std::uint64_t seed);
 
   private:
+    // Left uninitialised when allocated: the table's pages are zeroed by
+    // whichever thread fills them, not all by one.
     struct Slot {
-        const char* data = nullptr;
-        std::uint32_t hash_bits = 0;
-        std::uint32_t size = 0;
+        const char* data;
+        std::uint32_t hash_bits;
+        std::uint32_t size;
     };
 
     static constexpr std::size_t kBatch = 16;
 
     void Insert(std::string_view text, std::uint64_t hash);
     bool Find(std::string_view text, std::uint64_t hash) const;
-    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    // The table is one run of regions of equal size; a text's region is
+    // chosen by hash bits that neither the slot in the region nor the bits
+    // kept in the slot use, and its probing stays in its region.
+    std::size_t FirstSlot(std::uint64_t hash) const {
+        return (((hash >> kRegionShift) & (region_count_ - 1)) << region_bits_) +
+               (hash & region_mask_);
+    }
+    std::size_t NextSlot(std::size_t slot) const {
+        return (slot & ~region_mask_) | ((slot + 1) & region_mask_);
+    }
+    void BuildInRegions(std::span<const std::string_view> texts, unsigned threads);
+    void AllocateSlots(std::size_t count);
+    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[FirstSlot(hash)]); }
     // Fetches the text of the first slot for `hash` when it may be the one.
     void PrefetchText(std::uint64_t hash) const {
-        const Slot& slot = slots_[hash & mask_];
+        const Slot& slot = slots_[FirstSlot(hash)];
         if (slot.hash_bits == static_cast<std::uint32_t>(hash >> 32)) {
             __builtin_prefetch(slot.data);
         }
@@ -57,9 +74,14 @@ class LineSet {
     template <std::size_t kStages, typename Stage>
     void ForEachInStages(std::span<const std::string_view> texts, Stage&& stage) const;
 
+    static constexpr unsigned kRegionShift = 26;
+    static constexpr std::size_t kRegions = 64;
+
     std::uint64_t seed_;
-    std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
+    std::unique_ptr<Slot[]> slots_;
+    std::size_t region_count_ = 1;
+    unsigned region_bits_ = 0;
+    std::size_t region_mask_ = 0;
     // Texts too long for a slot's size field go here and are searched one by one.
     std::vector<std::string_view> oversized_;
 };

@@ -1,6 +1,7 @@
 #include "core/missing_lines.h"
 
 #include "core/line_set.h"
+#include "core/threads.h"
 #include "tests/support/line_views.h"
 
 #include <gmock/gmock.h>
@@ -69,6 +70,37 @@ TEST(FindMissingLinesTest, MatchesTheLinearSearchOnMixedLists) {
     }
     EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
 }
+
+class FindMissingLinesOnThreadsTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(FindMissingLinesOnThreadsTest, GivesWhatOneThreadGives) {
+    // Long enough lists that every thread has a share, with duplicates,
+    // blanks and untrimmed lines on both sides.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    for (int i = 0; i < 150'000; ++i) {
+        std::string entry = i % 11 == 0 ? " " : "";
+        entry += std::to_string((i * 7919) % 90'000);
+        if (i % 13 == 0) {
+            entry = "";
+        }
+        left.push_back(entry);
+        if (i % 3 == 0) {
+            right.push_back(std::to_string(i % 100'000) + (i % 17 == 0 ? " " : ""));
+        }
+    }
+    const auto expected = FindMissingLinesOnThreads(ViewsOf(left), ViewsOf(right), 1);
+    EXPECT_GT(expected.size(), 10'000u);
+    EXPECT_EQ(FindMissingLinesOnThreads(ViewsOf(left), ViewsOf(right), GetParam()), expected);
+    // Small lists on many threads: most threads get little or nothing.
+    const std::vector<std::string> few_left = {"a", "b", " c ", "a"};
+    const std::vector<std::string> few_right = {"b"};
+    EXPECT_THAT(FindMissingLinesOnThreads(ViewsOf(few_left), ViewsOf(few_right), GetParam()),
+                ElementsAreArray({"a", "c", "a"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOnThreadsTest,
+                         ::testing::Values(2u, 3u, UsableThreads(), 16u));
 
 TEST(FindMissingLinesTest, TellsApartLinesThatDifferInOneByteAnywhere) {
     // Lines of every length up to 40 bytes; for each, a copy with one byte

@@ -1,5 +1,6 @@
-// Any two lists: the extraction gives exactly what searching the right list
-// entry by entry for every trimmed, non-blank left line gives.
+// Any two lists: the extraction, on one thread or several, gives exactly what
+// searching the right list entry by entry for every trimmed, non-blank left
+// line gives.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -39,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected.emplace_back(line);
         }
     }
-    if (quillfen::StringsOf(quillfen::FindMissingLines(quillfen::ViewsOf(left),
-                                                       quillfen::ViewsOf(right))) != expected) {
-        std::abort();
+    for (const unsigned threads : {1u, 2u, 5u}) {
+        if (quillfen::StringsOf(quillfen::FindMissingLinesOnThreads(
+                quillfen::ViewsOf(left), quillfen::ViewsOf(right), threads)) != expected) {
+            std::abort();
+        }
     }
     return 0;
 }
