@@ -1,6 +1,7 @@
 // Any two lists: the extraction, on one thread or several, gives exactly what
 // searching the right list entry by entry for every trimmed, non-blank left
-// line gives.
+// line gives; and every near miss it names is a right entry of the same
+// loose form, different as bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/missing_lines.h"
+#include "core/near_miss.h"
 #include "core/trim.h"
 #include "tests/support/line_views.h"
 
@@ -43,6 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const unsigned threads : {1u, 2u, 5u}) {
         if (quillfen::StringsOf(quillfen::FindMissingLinesOnThreads(
                 quillfen::ViewsOf(left), quillfen::ViewsOf(right), threads)) != expected) {
+            std::abort();
+        }
+    }
+    // A near miss names a right entry of the same loose form that differs as
+    // bytes from the missing line.
+    const auto missing =
+        quillfen::FindMissingLines(quillfen::ViewsOf(left), quillfen::ViewsOf(right));
+    const auto near = quillfen::FindNearMisses(quillfen::ViewsOf(right), missing, 2);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        if (near[k] &&
+            (near[k]->right_index >= right.size() || right[near[k]->right_index] == missing[k] ||
+             quillfen::LooseForm(right[near[k]->right_index]) != quillfen::LooseForm(missing[k]))) {
             std::abort();
         }
     }
