@@ -17,9 +17,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
+#include "core/missing_lines.h"
+#include "core/near_miss.h"
+#include "core/threads.h"
 #include "ui/U_Main.h"
 #include "ui/pane/list_pane.h"
 
@@ -165,6 +169,23 @@ int main(int argc, char** argv) {
                .arg(memo3->list().Count())
                .arg(longest_gap));
     Report("two loads and the click", Milliseconds(total));
+
+    // The click's comparison and its near-miss marks, each alone, on the
+    // panes' entries as the click takes them.
+    {
+        const std::vector<std::string_view> left_entries = memo1->list().Entries();
+        const std::vector<std::string_view> right_entries = memo2->list().Entries();
+        step.restart();
+        const auto missing = quillfen::FindMissingLines(left_entries, right_entries);
+        Report("  exact comparison alone", Milliseconds(step));
+        step.restart();
+        const auto near =
+            quillfen::FindNearMisses(right_entries, missing, quillfen::UsableThreads());
+        const auto marked = std::count_if(near.begin(), near.end(),
+                                          [](const auto& one) { return one.has_value(); });
+        Report("  near misses alone", Milliseconds(step),
+               QStringLiteral("(%1 of %2 lines)").arg(marked).arg(missing.size()));
+    }
 
     // Editing deep in a pane of a million lines.
     memo1->setFocus();

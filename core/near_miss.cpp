@@ -6,6 +6,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <limits>
@@ -91,15 +92,36 @@ void AppendFolded(std::string& out, std::string_view text) {
     });
 }
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+// Whether `text` holds only ASCII and precomposed Hangul syllables (U+AC00
+// to U+D7A3), which normalisation and case folding leave as they are: most
+// lines of a Korean list, whose loose form then needs no ICU at all.
+bool IsAsciiOrHangulSyllables(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        if (lead < 0xEA || lead > 0xED || at + 2 >= size) {
+            return false;
+        }
+        const char32_t c = (char32_t{lead} & 0x0F) << 12 | (char32_t{bytes[at + 1]} & 0x3F) << 6 |
+                           (char32_t{bytes[at + 2]} & 0x3F);
+        if ((bytes[at + 1] & 0xC0) != 0x80 || (bytes[at + 2] & 0xC0) != 0x80 || c < 0xAC00 ||
+            c > 0xD7A3) {
+            return false;
+        }
+        at += 3;
+    }
+    return true;
 }
 
 // The loose form of `line` into `out`, reusing its buffer; `scratch` too.
 void LooseFormInto(std::string& out, std::string& scratch, std::string_view line) {
     out.clear();
-    if (IsAscii(line)) {
+    if (IsAsciiOrHangulSyllables(line)) {
         bool pending_space = false;
         for (const char byte : line) {
             if (byte == ' ' || (byte >= '\t' && byte <= '\r')) {
@@ -229,6 +251,11 @@ std::string LooseForm(std::string_view line) {
 }
 
 std::optional<std::string> DescribeLooksBlank(std::string_view line) {
+    // Any visible ASCII character settles it at once.
+    if (std::any_of(line.begin(), line.end(),
+                    [](char byte) { return byte > 0x20 && byte < 0x7F; })) {
+        return std::nullopt;
+    }
     const std::u32string points = CodePoints(line);
     if (points.empty() || !std::all_of(points.begin(), points.end(), [](char32_t c) {
             return IsSpace(c) || IsInvisible(c) || c < 0x20;
@@ -415,14 +442,15 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
             }
         }
     }
-    // Each thread finds, for each key, the first right entry of its share
-    // with that loose form; the earliest share's wins.
+    // The threads scan shares of the right list; for each key the earliest
+    // right entry of that loose form wins, whichever thread found it.
     constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::vector<std::uint32_t>> firsts(threads);
+    std::vector<std::atomic<std::uint32_t>> first(missing.size());
+    for (auto& entry : first) {
+        entry.store(kNone, std::memory_order_relaxed);
+    }
     const std::size_t per_thread = (right.size() + threads - 1) / threads;
     RunOnThreads(threads, [&](unsigned thread) {
-        auto& first = firsts[thread];
-        first.assign(missing.size(), kNone);
         std::string loose;
         std::string scratch;
         const std::size_t begin = std::min(right.size(), thread * per_thread);
@@ -436,8 +464,12 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
             for (std::size_t at = hash & (capacity - 1); table[at].key != 0;
                  at = (at + 1) & (capacity - 1)) {
                 const std::uint32_t key = table[at].key - 1;
-                if (table[at].hash == hash && first[key] == kNone && keys[key] == loose) {
-                    first[key] = static_cast<std::uint32_t>(r);
+                if (table[at].hash == hash && keys[key] == loose) {
+                    const auto index = static_cast<std::uint32_t>(r);
+                    std::uint32_t known = first[key].load(std::memory_order_relaxed);
+                    while (index < known && !first[key].compare_exchange_weak(
+                                                known, index, std::memory_order_relaxed)) {
+                    }
                     break;
                 }
             }
@@ -445,11 +477,9 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
     });
     for (std::size_t k = 0; k < missing.size(); ++k) {
         const std::size_t key = same_as[k] == kNone ? k : same_as[k];
-        for (const auto& first : firsts) {
-            if (first[key] != kNone) {
-                found[k] = NearMiss{first[key], DescribeDifferences(missing[k], right[first[key]])};
-                break;
-            }
+        const std::uint32_t index = first[key].load(std::memory_order_relaxed);
+        if (index != kNone) {
+            found[k] = NearMiss{index, DescribeDifferences(missing[k], right[index])};
         }
     }
     return found;

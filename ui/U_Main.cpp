@@ -11,7 +11,9 @@
 
 #include "core/daily_log.h"
 #include "core/missing_lines.h"
+#include "core/near_miss.h"
 #include "core/text_file_reading.h"
+#include "core/threads.h"
 #include "ui/click_notifier.h"
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
@@ -20,6 +22,7 @@
 #include "ui/pane/list_pane.h"
 #include "ui/pane_capacity.h"
 #include "ui/pane_tooltip.h"
+#include "ui/result_marks.h"
 #include "ui/wait_cursor.h"
 
 TFrm_Main* Frm_Main = nullptr;
@@ -52,7 +55,8 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     : QWidget(parent),
       OpenDialog1(MakeFileChooser(this, QStringLiteral("OpenDialog1"))),
       OpenDialog2(MakeFileChooser(this, QStringLiteral("OpenDialog2"))),
-      gate_(new HandlerGate(this)) {
+      gate_(new HandlerGate(this)),
+      result_marks_(nullptr) {
     // The icon lives in this library's resources, which a static library
     // must register by hand.
     Q_INIT_RESOURCE(resources);
@@ -68,6 +72,10 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
     BindComparisonKeys();
 
+    result_marks_ = new ResultMarks(Memo3, [this](std::size_t line) {
+        Memo2->SelectLine(line);
+        Memo2->setFocus();
+    });
     for (ListPane* pane : {Memo1, Memo2, Memo3}) {
         new PaneToolTip(pane);
     }
@@ -174,10 +182,53 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     const std::vector<std::string_view> missing = quillfen::FindMissingLines(left, right);
     gate_->BetweenSteps();
     Memo3->ReplaceLines(missing);
-    gate_->BetweenSteps();
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
+    gate_->BetweenSteps();
     AppendToDailyLog(missing);
+    // The result is shown and logged; why some of its lines look present
+    // comes after.
+    gate_->BetweenSteps();
+    const std::size_t near_misses = MarkNearMisses(right, missing);
+    if (near_misses > 0) {
+        PaneToolTip::Of(*Memo3)->SetNote(
+            QStringLiteral("마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
+                .arg(missing.size())
+                .arg(near_misses));
+    }
+}
+
+std::size_t TFrm_Main::MarkNearMisses(std::span<const std::string_view> right,
+                                      std::span<const std::string_view> missing) {
+    constexpr qsizetype kShownRightText = 60;
+    const auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
+    std::map<std::size_t, ResultMarks::Mark> marks;
+    std::size_t near_misses = 0;
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        if (near[k]) {
+            QStringList differences;
+            for (const std::string& difference : near[k]->differences) {
+                differences << QString::fromStdString(difference);
+            }
+            QString shown =
+                QString::fromUtf8(right[near[k]->right_index].data(),
+                                  static_cast<qsizetype>(right[near[k]->right_index].size()));
+            if (shown.size() > kShownRightText) {
+                shown = shown.left(kShownRightText) + QStringLiteral("…");
+            }
+            marks[k] = {QStringLiteral("오른쪽 %1번째 줄 '%2'과 다릅니다: %3")
+                            .arg(near[k]->right_index + 1)
+                            .arg(shown, differences.join(QStringLiteral(", "))),
+                        near[k]->right_index};
+            ++near_misses;
+        } else if (const auto blank = quillfen::DescribeLooksBlank(missing[k])) {
+            marks[k] = {QStringLiteral("빈 줄처럼 보이지만 이런 문자가 있습니다: %1")
+                            .arg(QString::fromStdString(*blank)),
+                        std::nullopt};
+        }
+    }
+    result_marks_->Set(std::move(marks));
+    return near_misses;
 }
 
 void TFrm_Main::AppendToDailyLog(std::span<const std::string_view> lines) {

@@ -7,6 +7,7 @@
 #include "ui_U_Main.h"
 
 class HandlerGate;
+class ResultMarks;
 class QFileDialog;
 class ListPane;
 class QProgressBar;
@@ -40,10 +41,15 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void AppendToDailyLog(std::span<const std::string_view> lines);
     // Shows `fraction` of a long step's work on `indicator`, between steps.
     void ShowProgress(QProgressBar& indicator, double fraction);
+    // Marks the result lines that the right pane holds in another form, or
+    // that only look blank; returns how many the right pane holds.
+    std::size_t MarkNearMisses(std::span<const std::string_view> right,
+                               std::span<const std::string_view> missing);
 
     QFileDialog* OpenDialog1;
     QFileDialog* OpenDialog2;
     HandlerGate* gate_;
+    ResultMarks* result_marks_;
 };
 
 // The one window, set at start-up.

@@ -5,12 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <memory>
 
@@ -68,6 +71,7 @@ class TestMainWindow : public QObject {
     void qtsOwnWordsFollowTheLocale_data();
     void qtsOwnWordsFollowTheLocale();
 
+    void nearMissesAreMarkedAndExplained();
     void filesGivenAtStartLoadIntoTheirPanes();
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
@@ -726,6 +730,54 @@ void TestMainWindow::qtsOwnWordsFollowTheLocale() {
     // A cancelled choice shows the information box with its one button.
     QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(button, ok);
+}
+
+void TestMainWindow::nearMissesAreMarkedAndExplained() {
+    auto* result = Control<ListPane>("Memo3");
+    Control<ListPane>("Memo1")->setPlainText(
+        QStringLiteral("홍길동\u00A0\nApple\n김철수\nabc\n\u3000\n"));
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("홍길동\napple\nabc\n"));
+    ClickLeftPane();
+    // The result and the log are what they are without marks.
+    const Lines expected = {"홍길동\u00A0", "Apple", "김철수", "\u3000"};
+    QCOMPARE(PaneEntries(*result), expected);
+    QCOMPARE(ReadLog(), QByteArray("홍길동\u00A0\r\nApple\r\n김철수\r\n\u3000\r\n"));
+    std::vector<std::size_t> marked;
+    for (const auto& [line, tint] : result->line_tints()) {
+        marked.push_back(line);
+    }
+    QCOMPARE(marked, (std::vector<std::size_t>{0, 1, 3}));
+    QVERIFY2(result->toolTip().contains(QStringLiteral("(그중 2줄은 오른쪽에 다른 꼴로 있음)")),
+             qPrintable(result->toolTip()));
+
+    const QPoint first = result->CharacterRect({0, 0}).center();
+    QHelpEvent help(QEvent::ToolTip, first, result->viewport()->mapToGlobal(first));
+    QApplication::sendEvent(result->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(),
+                 QStringLiteral("오른쪽 1번째 줄 '홍길동'과 다릅니다: 끝에 U+00A0 NO-BREAK SPACE"));
+    QToolTip::hideText();
+
+    std::unique_ptr<QMenu> menu(
+        result->CreateContextMenu(nullptr, result->CharacterRect({1, 0}).center()));
+    QAction* show_right = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("오른쪽에서 보기")) {
+            show_right = action;
+        }
+    }
+    QVERIFY(show_right != nullptr);
+    show_right->trigger();
+    QCOMPARE(Control<ListPane>("Memo2")->SelectedText(), QStringLiteral("apple"));
+    std::unique_ptr<QMenu> plain(
+        result->CreateContextMenu(nullptr, result->CharacterRect({2, 0}).center()));
+    for (QAction* action : plain->actions()) {
+        QVERIFY(action->text() != QStringLiteral("오른쪽에서 보기"));
+    }
+
+    // Typing into the result drops the marks.
+    result->setFocus();
+    QTest::keyClick(result, Qt::Key_X);
+    QVERIFY(result->line_tints().empty());
 }
 
 void TestMainWindow::filesGivenAtStartLoadIntoTheirPanes() {

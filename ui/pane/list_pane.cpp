@@ -221,7 +221,7 @@ void ListPane::wheelEvent(QWheelEvent* event) {
 }
 
 void ListPane::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = CreateContextMenu(this);
+    QMenu* menu = CreateContextMenu(this, viewport()->mapFrom(this, event->pos()));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -73,7 +73,9 @@ class ListPane : public QAbstractScrollArea {
     QRect CharacterRect(quillfen::TextPosition position) const;
     // The position nearest `point` of the viewport.
     quillfen::TextPosition PositionAt(QPoint point) const;
-    QMenu* CreateContextMenu(QWidget* parent);
+    // The text box's context menu for a click at `at` in the viewport; its
+    // owner may add to it (see contextMenuAboutToShow).
+    QMenu* CreateContextMenu(QWidget* parent, QPoint at = {});
 
   public slots:
     void undo();
@@ -87,6 +89,8 @@ class ListPane : public QAbstractScrollArea {
   signals:
     void textChanged();
     void selectionChanged();
+    // The context menu for a click at `at` in the viewport is about to show.
+    void contextMenuAboutToShow(QMenu* menu, QPoint at);
 
   protected:
     bool event(QEvent* event) override;

@@ -163,7 +163,7 @@ bool ListPane::EditByKey(QKeyEvent* event) {
     return true;
 }
 
-QMenu* ListPane::CreateContextMenu(QWidget* parent) {
+QMenu* ListPane::CreateContextMenu(QWidget* parent, QPoint at) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("PaneContextMenu"));
     // Qt's own words for text boxes, so that Qt's translations apply.
@@ -187,5 +187,6 @@ QMenu* ListPane::CreateContextMenu(QWidget* parent) {
     add("Delete", std::nullopt, HasSelection(), &ListPane::deleteSelection);
     menu->addSeparator();
     add("Select All", QKeySequence::SelectAll, list_.End() != TextPosition{}, &ListPane::selectAll);
+    emit contextMenuAboutToShow(menu, at);
     return menu;
 }

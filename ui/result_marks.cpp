@@ -1,0 +1,64 @@
+#include "ui/result_marks.h"
+
+#include <QHelpEvent>
+#include <QMenu>
+#include <QToolTip>
+
+#include "ui/pane/list_pane.h"
+
+namespace {
+
+// Light enough to read any text on, and unlike the selection's colour.
+const QColor kMarkTint(255, 240, 200);
+
+}  // namespace
+
+ResultMarks::ResultMarks(ListPane* result, std::function<void(std::size_t)> show_right)
+    : QObject(result), result_(result), show_right_(std::move(show_right)) {
+    result->viewport()->installEventFilter(this);
+    connect(result, &ListPane::textChanged, this, &ResultMarks::Clear);
+    connect(result, &ListPane::contextMenuAboutToShow, this, &ResultMarks::AddActions);
+}
+
+void ResultMarks::Set(std::map<std::size_t, Mark> marks) {
+    marks_ = std::move(marks);
+    std::map<std::size_t, QColor> tints;
+    for (const auto& [line, mark] : marks_) {
+        tints.emplace(line, kMarkTint);
+    }
+    result_->SetLineTints(std::move(tints));
+}
+
+void ResultMarks::Clear() {
+    if (!marks_.empty()) {
+        marks_.clear();
+        result_->SetLineTints({});
+    }
+}
+
+bool ResultMarks::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != result_->viewport() || event->type() != QEvent::ToolTip) {
+        return false;
+    }
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::optional<std::size_t> line = result_->LineAt(help->pos());
+    const auto mark = line ? marks_.find(*line) : marks_.end();
+    if (mark == marks_.end()) {
+        // The pane's own tooltip, from the pane itself.
+        return false;
+    }
+    QToolTip::showText(help->globalPos(), mark->second.explanation, result_->viewport());
+    return true;
+}
+
+void ResultMarks::AddActions(QMenu* menu, QPoint at) {
+    const std::optional<std::size_t> line = result_->LineAt(at);
+    const auto mark = line ? marks_.find(*line) : marks_.end();
+    if (mark == marks_.end() || !mark->second.right_line) {
+        return;
+    }
+    const std::size_t right_line = *mark->second.right_line;
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("오른쪽에서 보기"), this,
+                    [this, right_line] { show_right_(right_line); });
+}
