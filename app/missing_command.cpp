@@ -7,12 +7,15 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "core/daily_log.h"
 #include "core/line_output.h"
 #include "core/missing_lines.h"
+#include "core/near_miss.h"
 #include "core/text_file_reading.h"
 #include "core/threads.h"
 #include "ui/error_text.h"
@@ -31,6 +34,34 @@ quillfen::TextFileLines ReadSide(const QString& name) {
 void WriteError(const QString& message) {
     const QByteArray text = QStringLiteral("quillfen: %1\n").arg(message).toLocal8Bit();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+}
+
+// For each missing line that the right file holds in another form, a line on
+// standard error: its line number in the left file, the right one's, and the
+// differences, separated by tabs.
+void ExplainNearMisses(std::span<const std::string_view> left,
+                       std::span<const std::string_view> right,
+                       std::span<const std::string_view> missing) {
+    const auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
+    std::vector<std::string> lines;
+    std::size_t left_line = 0;
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        // The missing lines are the left file's own lines, in its order.
+        while (left_line < left.size() && left[left_line].data() != missing[k].data()) {
+            ++left_line;
+        }
+        if (!near[k]) {
+            continue;
+        }
+        std::string line =
+            std::to_string(left_line + 1) + '\t' + std::to_string(near[k]->right_index + 1) + '\t';
+        for (std::size_t d = 0; d < near[k]->differences.size(); ++d) {
+            line += (d == 0 ? "" : "; ") + near[k]->differences[d];
+        }
+        lines.push_back(std::move(line));
+    }
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    quillfen::WriteLines(STDERR_FILENO, "standard error", views, "\n");
 }
 
 }  // namespace
@@ -60,6 +91,9 @@ int RunMissingCommand(const CommandLine& command_line) {
         } else {
             quillfen::WriteLines(STDOUT_FILENO, "standard output", missing,
                                  command_line.crlf() ? "\r\n" : "\n");
+        }
+        if (command_line.explain()) {
+            ExplainNearMisses(left.lines.lines(), right.lines.lines(), missing);
         }
         if (command_line.log()) {
             quillfen::AppendLinesToDailyLog(missing);

@@ -15,6 +15,8 @@ printf '\xEF\xBB\xBF홍길동\r\nabc\r\n  김철수 \r\n\r\n홍길동\r\n' > lef
 printf '\xB1\xE8\xC3\xB6\xBC\xF6\r\nabc\r\n' > right-cp949.txt
 printf 'abc\n홍길동\n김철수\n' > all.txt
 seq 1 200000 > long.txt
+printf 'apple\n홍길동\xC2\xA0\nzzz\n' > near-left.txt
+printf 'x\nApple\n홍길동\n' > near-right.txt
 mkdir folder
 
 passed=0
@@ -67,6 +69,15 @@ check "standard input twice" "" '' 2 "quillfen: 표준 입력(-)은 한쪽에만
 check "an option without --missing" "" '' 2 "quillfen: --crlf, --log" --count left.txt
 check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
 check "version" "" 'quillfen 0.1.0\n' 0 "" --version
+check "explain why a line looks present" "" 'apple\n홍길동\xC2\xA0\nzzz\n' 1 $'1\t2\t대소문자' \
+  -m --explain near-left.txt near-right.txt
+"$program" -m --explain near-left.txt near-right.txt 2> err > /dev/null
+if [[ $(sed -n 2p err) == $'2\t3\t끝에 U+00A0 NO-BREAK SPACE' && $(wc -l < err) == 2 ]]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: --explain's second line: $(sed -n 2p err)"
+fi
 
 # A reader that stops early: no error text, and the status of the lines.
 "$program" -m long.txt all.txt 2> err | head -n 2 > out
