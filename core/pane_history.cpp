@@ -55,33 +55,28 @@ void PaneHistory::Record(Step step, bool typing, std::string_view typed) {
 }
 
 std::optional<TextPosition> PaneHistory::Undo(PaneList& list) {
-    if (done_.empty()) {
-        return std::nullopt;
-    }
-    Step step = std::move(done_.back());
-    done_.pop_back();
-    const std::size_t restored = CountOf(step.replaced);
-    step.replaced = list.SpliceLines(step.first, step.lines, std::move(step.replaced));
-    step.lines = restored;
-    const TextPosition caret = step.caret_before;
-    std::swap(step.caret_before, step.caret_after);
-    undone_.push_back(std::move(step));
-    typing_open_ = false;
-    return caret;
+    return Replay(done_, undone_, list);
 }
 
 std::optional<TextPosition> PaneHistory::Redo(PaneList& list) {
-    if (undone_.empty()) {
+    return Replay(undone_, done_, list);
+}
+
+std::optional<TextPosition> PaneHistory::Replay(std::vector<Step>& from, std::vector<Step>& to,
+                                                PaneList& list) {
+    if (from.empty()) {
         return std::nullopt;
     }
-    Step step = std::move(undone_.back());
-    undone_.pop_back();
+    // A step put its lines in where it took others out: putting those back
+    // gives the step that goes the other way.
+    Step step = std::move(from.back());
+    from.pop_back();
     const std::size_t restored = CountOf(step.replaced);
     step.replaced = list.SpliceLines(step.first, step.lines, std::move(step.replaced));
     step.lines = restored;
     const TextPosition caret = step.caret_before;
     std::swap(step.caret_before, step.caret_after);
-    done_.push_back(std::move(step));
+    to.push_back(std::move(step));
     typing_open_ = false;
     return caret;
 }

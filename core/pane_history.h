@@ -46,6 +46,9 @@ class PaneHistory {
     };
 
     void Record(Step step, bool typing, std::string_view typed);
+    // Takes the last step of `from` back and keeps the reverse step in `to`.
+    std::optional<TextPosition> Replay(std::vector<Step>& from, std::vector<Step>& to,
+                                       PaneList& list);
 
     std::vector<Step> done_;
     std::vector<Step> undone_;

@@ -191,6 +191,10 @@ void ListPane::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
     const int total = static_cast<int>(std::min<std::size_t>(list_.PieceTotal(), INT_MAX));
     top_.piece = std::min(top_.piece, list_.PieceTotal() - 1);
+    // An edit may have left the top piece with fewer rows.
+    if (top_.row >= LayOut(top_.piece)->layout->lineCount()) {
+        top_.row = 0;
+    }
     bar->setRange(0, total - 1);
     bar->setPageStep(RowsInView());
     bar->setSingleStep(1);
