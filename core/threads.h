@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,26 +17,31 @@ unsigned UsableThreads();
 
 // Runs `work(thread)` for thread = 0 .. threads - 1, each on a thread of its
 // own but the last on the caller's; returns when all are done, rethrowing
-// the first exception one of them threw.
+// the first exception one of them threw. Shares whose thread the system will
+// not start (no room for its stack under a memory limit) run on the caller's
+// thread instead.
 template <typename Work>
 void RunOnThreads(unsigned threads, Work&& work) {
     std::vector<std::exception_ptr> failures(threads);
+    const auto run = [&](unsigned thread) {
+        try {
+            work(thread);
+        } catch (...) {
+            failures[thread] = std::current_exception();
+        }
+    };
     {
         std::vector<std::jthread> workers;
         workers.reserve(threads);
-        for (unsigned thread = 0; thread + 1 < threads; ++thread) {
-            workers.emplace_back([&, thread] {
-                try {
-                    work(thread);
-                } catch (...) {
-                    failures[thread] = std::current_exception();
-                }
-            });
-        }
+        unsigned started = 0;
         try {
-            work(threads - 1);
-        } catch (...) {
-            failures[threads - 1] = std::current_exception();
+            for (; started + 1 < threads; ++started) {
+                workers.emplace_back(run, started);
+            }
+        } catch (const std::system_error&) {
+        }
+        for (unsigned thread = started; thread < threads; ++thread) {
+            run(thread);
         }
     }
     for (const std::exception_ptr& failure : failures) {
