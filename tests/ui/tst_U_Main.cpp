@@ -920,9 +920,11 @@ void TestMainWindow::runningOutOfMemoryInTheComparisonShowsTheBox() {
     if (UnderAddressSanitizer()) {
         QSKIP("AddressSanitizer reserves more address space than any limit leaves");
     }
+    // Lists large enough that the comparison's tables and copies need fresh
+    // address space, not room the allocator already holds.
     QString text;
-    for (int i = 0; i < 300000; ++i) {
-        text += QStringLiteral("줄 %1\n").arg(i);
+    for (int i = 0; i < 1500000; ++i) {
+        text += QStringLiteral("줄 ") + QString::number(i) + u'\n';
     }
     Control<ListPane>("Memo1")->setPlainText(text);
     Control<ListPane>("Memo2")->setPlainText(text);
