@@ -31,6 +31,14 @@ class LineList {
     // Appends `line`, which must view into text().
     void Add(std::string_view line) { lines_.push_back(line); }
 
+    // Appends `count` empty lines and hands them out to be set, each to a
+    // view into text().
+    std::span<std::string_view> AddToFill(std::size_t count) {
+        const std::size_t first = lines_.size();
+        lines_.resize(first + count);
+        return std::span(lines_).subspan(first);
+    }
+
     std::span<const std::string_view> lines() const { return lines_; }
 
     // Hands over the text and the views into it, leaving the list empty.

@@ -1,11 +1,14 @@
 #include "core/line_splitting.h"
 
+#include "core/threads.h"
 #include "core/trim.h"
 
 namespace quillfen {
 namespace {
 
 constexpr std::size_t kLinesPerProgressStep = 1 << 16;
+// Texts this long are split on every usable processor.
+constexpr std::size_t kSplitOnThreadsFrom = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -41,7 +44,40 @@ LineList SplitLines(std::string text) {
 
 LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count,
                            const ProgressCallback& progress) {
-    return Split(std::move(text), line_count, progress, Trim);
+    const unsigned threads = text.size() >= kSplitOnThreadsFrom ? UsableThreads() : 1;
+    if (threads == 1) {
+        return Split(std::move(text), line_count, progress, Trim);
+    }
+    LineList lines(std::move(text));
+    const std::string_view all = lines.text();
+    // Runs of whole lines, one a thread: each starts right after a line end.
+    std::vector<std::size_t> starts(threads + 1, all.size());
+    starts[0] = 0;
+    for (unsigned run = 1; run < threads; ++run) {
+        std::size_t at = FindLineBreak(all, std::max(starts[run - 1], run * all.size() / threads));
+        if (at < all.size()) {
+            at += all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n' ? 2 : 1;
+        }
+        starts[run] = at;
+    }
+    const auto run_text = [&](unsigned run) {
+        return all.substr(starts[run], starts[run + 1] - starts[run]);
+    };
+    std::vector<std::size_t> firsts(threads + 1, 0);
+    RunOnThreads(threads, [&](unsigned run) { firsts[run + 1] = CountLines(run_text(run)); });
+    for (unsigned run = 0; run < threads; ++run) {
+        firsts[run + 1] += firsts[run];
+    }
+    lines.Reserve(firsts[threads]);
+    const std::span<std::string_view> slots = lines.AddToFill(firsts[threads]);
+    RunOnThreads(threads, [&](unsigned run) {
+        std::size_t at = firsts[run];
+        ForEachLine(run_text(run), [&](std::string_view line) { slots[at++] = Trim(line); });
+    });
+    if (progress) {
+        progress(1.0);
+    }
+    return lines;
 }
 
 }  // namespace quillfen

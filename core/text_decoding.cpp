@@ -4,13 +4,16 @@
 #include <emmintrin.h>
 #endif
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/cp949_table.h"
 #include "core/line_splitting.h"
+#include "core/threads.h"
 #include "core/utf8_validation.h"
 
 namespace quillfen {
@@ -236,6 +239,30 @@ DecodedText DecodeLineByLine(std::string_view bytes) {
     return decoded;
 }
 
+// IsValidUtf8 over runs of a long text, one a processor: the runs are cut
+// after a line feed, which no UTF-8 sequence holds.
+bool IsValidUtf8OnThreads(std::string_view bytes) {
+    constexpr std::size_t kOnThreadsFrom = std::size_t{4} << 20;
+    const unsigned threads = bytes.size() >= kOnThreadsFrom ? UsableThreads() : 1;
+    if (threads == 1) {
+        return IsValidUtf8(bytes);
+    }
+    std::vector<std::size_t> starts(threads + 1, bytes.size());
+    starts[0] = 0;
+    for (unsigned run = 1; run < threads; ++run) {
+        const std::size_t at =
+            bytes.find('\n', std::max(starts[run - 1], run * bytes.size() / threads));
+        starts[run] = at == std::string_view::npos ? bytes.size() : at + 1;
+    }
+    std::atomic<bool> valid = true;
+    RunOnThreads(threads, [&](unsigned run) {
+        if (!IsValidUtf8(bytes.substr(starts[run], starts[run + 1] - starts[run]))) {
+            valid = false;
+        }
+    });
+    return valid;
+}
+
 }  // namespace
 
 std::string_view EncodingName(TextEncoding encoding) {
@@ -272,7 +299,7 @@ DecodedText DecodeText(std::string owned_bytes) {
         if (auto text = DecodeUtf16(bytes.substr(2), true)) {
             return {std::move(*text), TextEncoding::Utf16BigEndian};
         }
-    } else if (IsValidUtf8(bytes)) {
+    } else if (IsValidUtf8OnThreads(bytes)) {
         return {std::move(owned_bytes), TextEncoding::Utf8};
     }
     return DecodeLineByLine(bytes);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/trim.h"
 
 namespace quillfen {
@@ -108,6 +110,32 @@ TEST(SplitTrimmedLinesTest, ReportsProgressUpToTheWholeText) {
     });
     EXPECT_EQ(lines.size(), 200000u);
     EXPECT_GT(reports, 1);
+}
+
+}  // namespace
+}  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+TEST(SplitTrimmedLinesTest, LongTextsSplitOnThreadsAsOnOne) {
+    // Over the size that is split on several threads, with every kind of line
+    // end, so that some fall where the runs are cut.
+    std::mt19937 random(11);
+    const char* const ends[] = {"\r\n", "\n", "\r", " \r\n"};
+    std::string text;
+    while (text.size() < (std::size_t{6} << 20)) {
+        text += std::string(random() % 3, ' ') + std::to_string(random() % 100000);
+        text += ends[random() % 4];
+    }
+    text += "last";
+    std::vector<std::string> expected;
+    ForEachLine(text, [&](std::string_view line) { expected.emplace_back(Trim(line)); });
+    const LineList lines = SplitTrimmedLines(text);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(lines[i], expected[i]) << i;
+    }
 }
 
 }  // namespace

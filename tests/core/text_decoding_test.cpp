@@ -127,3 +127,23 @@ TEST(DecodingTest, EncodingNamesForTheUser) {
 
 }  // namespace
 }  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+TEST(DecodingTest, LongTextsAreCheckedWhole) {
+    std::string text;
+    while (text.size() < (std::size_t{6} << 20)) {
+        text += "홍길동 목록\n";
+    }
+    EXPECT_EQ(DecodeText(text).encoding, TextEncoding::Utf8);
+    // One broken byte near the end, in the last run a thread checks.
+    std::string broken = text;
+    broken[broken.size() - 3] = '\xFF';
+    const DecodedText decoded = DecodeText(broken);
+    EXPECT_NE(decoded.utf8, broken);
+    EXPECT_EQ(decoded.utf8.substr(0, 1000), text.substr(0, 1000));
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -121,7 +121,7 @@ QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType t
     }
     const TextPosition position = list.PositionAtUtf16(static_cast<std::size_t>(offset));
     const int line_start = static_cast<int>(list.Utf16Offset({position.line, 0}));
-    const QString line = QString::fromStdString(std::string(list.Line(position.line)));
+    QString line = QString::fromStdString(std::string(list.Line(position.line)));
     if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary ||
         type == QAccessible::SentenceBoundary) {
         *start = line_start;
