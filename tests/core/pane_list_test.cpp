@@ -200,11 +200,7 @@ TEST(PaneHistoryTest, RandomEditsUndoAndRedoExactly) {
                 history.AppendLines(list, SplitTrimmedLines(entry.append("\n\n")), {});
                 reference.AppendEntries(entries);
             } else {
-                TextPosition from = testing::AnyPosition(list, random);
-                TextPosition to = testing::AnyPosition(list, random);
-                if (to < from) {
-                    std::swap(from, to);
-                }
+                const auto [from, to] = testing::AnyRange(list, random);
                 std::string text;
                 for (int i = random() % 4; i > 0; --i) {
                     text += pieces[random() % pieces.size()];

@@ -46,11 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             reference.AppendEntries(entries);
         } else {
-            TextPosition from = testing::AnyPosition(list, random);
-            TextPosition to = testing::AnyPosition(list, random);
-            if (to < from) {
-                std::swap(from, to);
-            }
+            const auto [from, to] = testing::AnyRange(list, random);
             history.Replace(
                 list, from, to, text,
                 command % 2 ? PaneHistory::EditKind::Typing : PaneHistory::EditKind::Other, from);

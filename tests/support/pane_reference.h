@@ -88,4 +88,11 @@ inline TextPosition AnyPosition(const PaneList& list, std::mt19937& random) {
     return {line, offset};
 }
 
+// Two such positions, the earlier first.
+inline std::pair<TextPosition, TextPosition> AnyRange(const PaneList& list, std::mt19937& random) {
+    const TextPosition one = AnyPosition(list, random);
+    const TextPosition other = AnyPosition(list, random);
+    return {std::min(one, other), std::max(one, other)};
+}
+
 }  // namespace quillfen::testing
