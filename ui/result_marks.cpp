@@ -14,8 +14,11 @@ const QColor kMarkTint(255, 240, 200);
 }  // namespace
 
 ResultMarks::ResultMarks(ListPane* result, std::function<void(std::size_t)> show_right)
-    : QObject(result), result_(result), show_right_(std::move(show_right)) {
-    result->viewport()->installEventFilter(this);
+    : QObject(result),
+      result_(result),
+      viewport_(result->viewport()),
+      show_right_(std::move(show_right)) {
+    viewport_->installEventFilter(this);
     connect(result, &ListPane::textChanged, this, &ResultMarks::Clear);
     connect(result, &ListPane::contextMenuAboutToShow, this, &ResultMarks::AddActions);
 }
@@ -37,7 +40,8 @@ void ResultMarks::Clear() {
 }
 
 bool ResultMarks::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != result_->viewport() || event->type() != QEvent::ToolTip) {
+    // The type first: events also come while the pane is being destroyed.
+    if (event->type() != QEvent::ToolTip || watched != viewport_) {
         return false;
     }
     auto* help = static_cast<QHelpEvent*>(event);
@@ -47,7 +51,7 @@ bool ResultMarks::eventFilter(QObject* watched, QEvent* event) {
         // The pane's own tooltip, from the pane itself.
         return false;
     }
-    QToolTip::showText(help->globalPos(), mark->second.explanation, result_->viewport());
+    QToolTip::showText(help->globalPos(), mark->second.explanation, viewport_);
     return true;
 }
 

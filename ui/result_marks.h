@@ -8,6 +8,7 @@
 
 class ListPane;
 class QMenu;
+class QWidget;
 
 // The marks on the result pane's lines: a line that the right pane holds in
 // another form, or one that only looks blank, gets a tint, a tooltip that
@@ -37,6 +38,7 @@ class ResultMarks : public QObject {
     void Clear();
 
     ListPane* result_;
+    QWidget* viewport_;
     std::function<void(std::size_t)> show_right_;
     std::map<std::size_t, Mark> marks_;
 };
