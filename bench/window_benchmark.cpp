@@ -168,6 +168,10 @@ int main(int argc, char** argv) {
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
                .arg(longest_gap));
+    step.restart();
+    QApplication::processEvents();
+    memo3->viewport()->repaint();
+    Report("  then the near-miss marks", Milliseconds(step));
     Report("two loads and the click", Milliseconds(total));
 
     // The click's comparison and its near-miss marks, each alone, on the
@@ -223,6 +227,16 @@ int main(int argc, char** argv) {
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
                .arg(longest_gap));
+    {
+        const EventLoopWatch watch;
+        step.restart();
+        QApplication::processEvents();
+        memo3->viewport()->repaint();
+        took = Milliseconds(step);
+        longest_gap = watch.longest_gap();
+    }
+    Report("  then the near-miss marks", took,
+           QStringLiteral("(event loop held %1 ms at most)").arg(longest_gap));
 
     // The old text box, for comparison.
     file.seek(0);

@@ -184,16 +184,31 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     Memo3->ReplaceLines(missing);
     PaneToolTip::Of(*Memo3)->SetNote(
         QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
+    // Why some result lines look present is a handler of its own, from the
+    // event loop once the result shows, unless the panes change before it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, result = Memo3->list().version(), right_pane = Memo2->list().version()] {
+            gate_->Run([this, result, right_pane] {
+                if (Memo3->list().version() == result && Memo2->list().version() == right_pane) {
+                    RunReportingErrors(this, [this] { MarkNearMissesInResult(); });
+                }
+            });
+        },
+        Qt::QueuedConnection);
     gate_->BetweenSteps();
     AppendToDailyLog(missing);
-    // The result is shown and logged; why some of its lines look present
-    // comes after.
-    gate_->BetweenSteps();
-    const std::size_t near_misses = MarkNearMisses(right, missing);
+}
+
+void TFrm_Main::MarkNearMissesInResult() {
+    const WaitCursor wait;
+    const std::vector<std::string_view> right = Memo2->list().Entries();
+    const std::vector<std::string_view> result = Memo3->list().Entries();
+    const std::size_t near_misses = MarkNearMisses(right, result);
     if (near_misses > 0) {
         PaneToolTip::Of(*Memo3)->SetNote(
             QStringLiteral("마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
-                .arg(missing.size())
+                .arg(result.size())
                 .arg(near_misses));
     }
 }

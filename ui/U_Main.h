@@ -41,6 +41,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void AppendToDailyLog(std::span<const std::string_view> lines);
     // Shows `fraction` of a long step's work on `indicator`, between steps.
     void ShowProgress(QProgressBar& indicator, double fraction);
+    void MarkNearMissesInResult();
     // Marks the result lines that the right pane holds in another form, or
     // that only look blank; returns how many the right pane holds.
     std::size_t MarkNearMisses(std::span<const std::string_view> right,

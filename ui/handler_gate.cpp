@@ -42,7 +42,7 @@ HandlerGate::~HandlerGate() {
 }
 
 void HandlerGate::Run(std::function<void()> handler) {
-    if (busy_ || !waiting_.empty()) {
+    if (busy_) {
         waiting_.push_back(std::move(handler));
         ScheduleWaiting();
         return;

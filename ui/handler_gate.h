@@ -24,8 +24,8 @@ class HandlerGate : public QObject {
     explicit HandlerGate(QWidget* window);
     ~HandlerGate() override;
 
-    // Runs `handler` now, or once the running handler and the ones asked for
-    // before it are done.
+    // Runs `handler` now, or, while another runs, once that one and the ones
+    // asked for before it meanwhile are done.
     void Run(std::function<void()> handler);
 
     // For a running handler, between two steps of its work: lets the window

@@ -742,11 +742,15 @@ void TestMainWindow::nearMissesAreMarkedAndExplained() {
     const Lines expected = {"홍길동\u00A0", "Apple", "김철수", "\u3000"};
     QCOMPARE(PaneEntries(*result), expected);
     QCOMPARE(ReadLog(), QByteArray("홍길동\u00A0\r\nApple\r\n김철수\r\n\u3000\r\n"));
-    std::vector<std::size_t> marked;
-    for (const auto& [line, tint] : result->line_tints()) {
-        marked.push_back(line);
-    }
-    QCOMPARE(marked, (std::vector<std::size_t>{0, 1, 3}));
+    // The marks come a moment after the result.
+    const auto marked = [result] {
+        std::vector<std::size_t> lines;
+        for (const auto& [line, tint] : result->line_tints()) {
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    QTRY_COMPARE(marked(), (std::vector<std::size_t>{0, 1, 3}));
     QVERIFY2(result->toolTip().contains(QStringLiteral("(그중 2줄은 오른쪽에 다른 꼴로 있음)")),
              qPrintable(result->toolTip()));
 
