@@ -7,7 +7,9 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QShortcut>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "core/daily_log.h"
 #include "core/missing_lines.h"
@@ -216,7 +218,29 @@ void TFrm_Main::MarkNearMissesInResult() {
 std::size_t TFrm_Main::MarkNearMisses(std::span<const std::string_view> right,
                                       std::span<const std::string_view> missing) {
     constexpr qsizetype kShownRightText = 60;
-    const auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
+    // On threads of its own, while the window repaints: with most of a
+    // million lines missing this takes a good part of a second. The panes
+    // cannot change meanwhile, since input waits for the handler.
+    std::vector<std::optional<quillfen::NearMiss>> near;
+    {
+        std::exception_ptr failure;
+        std::atomic<bool> done = false;
+        const std::jthread worker([&] {
+            try {
+                near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+        });
+        while (!done) {
+            gate_->BetweenSteps();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
     std::map<std::size_t, ResultMarks::Mark> marks;
     std::size_t near_misses = 0;
     for (std::size_t k = 0; k < missing.size(); ++k) {
