@@ -160,7 +160,7 @@ PaneList::PaneList() {
 
 void PaneList::Clear() {
     chunks_ = ChunkLinesOf({});
-    Recount(0);
+    Recount();
     ++version_;
 }
 
@@ -324,7 +324,7 @@ LineChunks PaneList::SpliceLines(std::size_t first, std::size_t count, LineChunk
                    replacement.end());
     MergeSmallChunks(first_chunk == 0 ? 0 : first_chunk - 1,
                      std::min(chunks_.size() - 1, first_chunk + inserted));
-    Recount(0);
+    Recount();
     ++version_;
     return replaced;
 }
@@ -344,14 +344,11 @@ void PaneList::MergeSmallChunks(std::size_t first_chunk, std::size_t last_chunk)
     }
 }
 
-void PaneList::Recount(std::size_t from_chunk) {
-    line_starts_.resize(chunks_.size() + 1);
-    utf16_starts_.resize(chunks_.size() + 1);
-    piece_starts_.resize(chunks_.size() + 1);
-    if (from_chunk == 0) {
-        line_starts_[0] = utf16_starts_[0] = piece_starts_[0] = 0;
-    }
-    for (std::size_t chunk = from_chunk; chunk < chunks_.size(); ++chunk) {
+void PaneList::Recount() {
+    line_starts_.assign(chunks_.size() + 1, 0);
+    utf16_starts_.assign(chunks_.size() + 1, 0);
+    piece_starts_.assign(chunks_.size() + 1, 0);
+    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
         line_starts_[chunk + 1] = line_starts_[chunk] + chunks_[chunk]->lines.size();
         utf16_starts_[chunk + 1] = utf16_starts_[chunk] + chunks_[chunk]->utf16_units;
         piece_starts_[chunk + 1] = piece_starts_[chunk] + chunks_[chunk]->pieces;

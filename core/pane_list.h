@@ -107,7 +107,8 @@ class PaneList {
 
   private:
     std::size_t ChunkOfLine(std::size_t line) const;
-    void Recount(std::size_t from_chunk);
+    // The running totals again, from the chunks.
+    void Recount();
     void MergeSmallChunks(std::size_t first_chunk, std::size_t last_chunk);
 
     LineChunks chunks_;
