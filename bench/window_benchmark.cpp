@@ -82,6 +82,34 @@ double Milliseconds(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// How long `work` took, and the longest time the event loop did not run
+// meanwhile.
+struct Timing {
+    double milliseconds = 0;
+    qint64 longest_gap = 0;
+};
+
+template <typename Work>
+Timing Watched(Work&& work) {
+    const EventLoopWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return {Milliseconds(clock), watch.longest_gap()};
+}
+
+// Clicks into `pane` (the comparison) and paints the result in `result`.
+void ClickAndPaint(ListPane* pane, ListPane* result) {
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton);
+    result->viewport()->repaint();
+}
+
+// Runs what waits in the event loop (the near-miss marks) and paints `result`.
+void SettleAndPaint(ListPane* result) {
+    QApplication::processEvents();
+    result->viewport()->repaint();
+}
+
 // Drops `path` on `pane` and waits until its load has run and the pane has
 // painted what it got.
 double DropAndWait(ListPane* pane, QProgressBar* indicator, const QString& path) {
@@ -137,41 +165,22 @@ int main(int argc, char** argv) {
     QElapsedTimer total;
     total.start();
 
-    qint64 longest_gap = 0;
-    double took = 0;
-    {
-        const EventLoopWatch watch;
-        took = DropAndWait(memo1, bar1, left);
-        longest_gap = watch.longest_gap();
-    }
-    Report("load left pane (dropped to painted)", took,
+    Timing timing = Watched([&] { DropAndWait(memo1, bar1, left); });
+    Report("load left pane (dropped to painted)", timing.milliseconds,
            QStringLiteral("%1 entries, event loop held %2 ms at most")
                .arg(memo1->list().Count())
-               .arg(longest_gap));
-    {
-        const EventLoopWatch watch;
-        took = DropAndWait(memo2, bar2, right);
-        longest_gap = watch.longest_gap();
-    }
-    Report("load right pane", took,
-           QStringLiteral("event loop held %1 ms at most").arg(longest_gap));
-    QElapsedTimer step;
-    {
-        const EventLoopWatch watch;
-        step.start();
-        QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
-        memo3->viewport()->repaint();
-        took = Milliseconds(step);
-        longest_gap = watch.longest_gap();
-    }
-    Report("comparison click", took,
+               .arg(timing.longest_gap));
+    timing = Watched([&] { DropAndWait(memo2, bar2, right); });
+    Report("load right pane", timing.milliseconds,
+           QStringLiteral("event loop held %1 ms at most").arg(timing.longest_gap));
+    timing = Watched([&] { ClickAndPaint(memo1, memo3); });
+    Report("comparison click", timing.milliseconds,
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
-               .arg(longest_gap));
-    step.restart();
-    QApplication::processEvents();
-    memo3->viewport()->repaint();
-    Report("  then the near-miss marks", Milliseconds(step));
+               .arg(timing.longest_gap));
+    Report("  then the near-miss marks", Watched([&] { SettleAndPaint(memo3); }).milliseconds);
+    QElapsedTimer step;
+    step.start();
     Report("two loads and the click", Milliseconds(total));
 
     // The click's comparison and its near-miss marks, each alone, on the
@@ -206,7 +215,7 @@ int main(int argc, char** argv) {
     QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
     memo2->setFocus();
     memo2->SetCaret(memo2->list().End());
-    took = KeyAndPaint(memo2, Qt::Key_V, Qt::ControlModifier);
+    double took = KeyAndPaint(memo2, Qt::Key_V, Qt::ControlModifier);
     Report("paste 1M lines", took, QStringLiteral("%1 entries").arg(memo2->list().Count()));
     took = KeyAndPaint(memo2, Qt::Key_Z, Qt::ControlModifier);
     Report("its undo", took, QStringLiteral("%1 entries").arg(memo2->list().Count()));
@@ -215,28 +224,14 @@ int main(int argc, char** argv) {
     // A right pane with a tenth of the lines: most of the left is missing.
     const QString left_text = memo1->toPlainText();
     memo2->setPlainText(left_text.left(left_text.size() / 10));
-    {
-        const EventLoopWatch watch;
-        step.restart();
-        QTest::mouseClick(memo1->viewport(), Qt::LeftButton);
-        memo3->viewport()->repaint();
-        took = Milliseconds(step);
-        longest_gap = watch.longest_gap();
-    }
-    Report("comparison click, most missing", took,
+    timing = Watched([&] { ClickAndPaint(memo1, memo3); });
+    Report("comparison click, most missing", timing.milliseconds,
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
-               .arg(longest_gap));
-    {
-        const EventLoopWatch watch;
-        step.restart();
-        QApplication::processEvents();
-        memo3->viewport()->repaint();
-        took = Milliseconds(step);
-        longest_gap = watch.longest_gap();
-    }
-    Report("  then the near-miss marks", took,
-           QStringLiteral("(event loop held %1 ms at most)").arg(longest_gap));
+               .arg(timing.longest_gap));
+    timing = Watched([&] { SettleAndPaint(memo3); });
+    Report("  then the near-miss marks", timing.milliseconds,
+           QStringLiteral("(event loop held %1 ms at most)").arg(timing.longest_gap));
 
     // The old text box, for comparison.
     file.seek(0);
