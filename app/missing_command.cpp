@@ -14,21 +14,23 @@
 #include "app/command_line.h"
 #include "core/daily_log.h"
 #include "core/line_output.h"
+#include "core/line_splitting.h"
 #include "core/missing_lines.h"
 #include "core/near_miss.h"
 #include "core/text_file_reading.h"
 #include "core/threads.h"
+#include "core/trim.h"
 #include "ui/error_text.h"
 
 namespace {
 
 const QString kStandardInput = QStringLiteral("-");
 
-quillfen::TextFileLines ReadSide(const QString& name) {
+quillfen::DecodedText ReadSide(const QString& name) {
     if (name == kStandardInput) {
-        return quillfen::ReadTextLines(STDIN_FILENO, "standard input");
+        return quillfen::ReadDecodedText(STDIN_FILENO, "standard input");
     }
-    return quillfen::ReadTextFileLines(QFile::encodeName(name).toStdString());
+    return quillfen::ReadDecodedTextFile(QFile::encodeName(name).toStdString());
 }
 
 void WriteError(const QString& message) {
@@ -39,15 +41,20 @@ void WriteError(const QString& message) {
 // For each missing line that the right file holds in another form, a line on
 // standard error: its line number in the left file, the right one's, and the
 // differences, separated by tabs.
-void ExplainNearMisses(std::span<const std::string_view> left,
-                       std::span<const std::string_view> right,
+void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
                        std::span<const std::string_view> missing) {
+    std::vector<std::string_view> left;
+    std::vector<std::string_view> right;
+    quillfen::ForEachLine(left_text, [&](std::string_view line) { left.push_back(line); });
+    quillfen::ForEachLine(right_text,
+                          [&](std::string_view line) { right.push_back(quillfen::Trim(line)); });
     const auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
     std::vector<std::string> lines;
     std::size_t left_line = 0;
     for (std::size_t k = 0; k < missing.size(); ++k) {
-        // The missing lines are the left file's own lines, in its order.
-        while (left_line < left.size() && left[left_line].data() != missing[k].data()) {
+        // The missing lines are the left file's own lines, trimmed, in its order.
+        while (left_line < left.size() && left[left_line].data() + left[left_line].size() <
+                                              missing[k].data() + missing[k].size()) {
             ++left_line;
         }
         if (!near[k]) {
@@ -72,7 +79,7 @@ int RunMissingCommand(const CommandLine& command_line) {
     try {
         // Both files at once: reading, decoding and splitting one is work for
         // one processor.
-        std::optional<quillfen::TextFileLines> sides[2];
+        std::optional<quillfen::DecodedText> sides[2];
         const QString names[2] = {command_line.left_files().first(),
                                   command_line.right_files().first()};
         quillfen::RunOnThreads(quillfen::UsableThreads() > 1 ? 2 : 1, [&](unsigned thread) {
@@ -80,10 +87,10 @@ int RunMissingCommand(const CommandLine& command_line) {
                 sides[side] = ReadSide(names[side]);
             }
         });
-        const quillfen::TextFileLines& left = *sides[0];
-        const quillfen::TextFileLines& right = *sides[1];
+        const std::string_view left = sides[0]->utf8;
+        const std::string_view right = sides[1]->utf8;
         const std::vector<std::string_view> missing =
-            quillfen::FindMissingLines(left.lines.lines(), right.lines.lines());
+            quillfen::FindMissingLinesOfTexts(left, right);
         if (command_line.count()) {
             const std::string count = std::to_string(missing.size());
             const std::string_view line = count;
@@ -93,7 +100,7 @@ int RunMissingCommand(const CommandLine& command_line) {
                                  command_line.crlf() ? "\r\n" : "\n");
         }
         if (command_line.explain()) {
-            ExplainNearMisses(left.lines.lines(), right.lines.lines(), missing);
+            ExplainNearMisses(left, right, missing);
         }
         if (command_line.log()) {
             quillfen::AppendLinesToDailyLog(missing);

@@ -1,5 +1,6 @@
 #include "core/line_splitting.h"
 
+#include "core/line_runs.h"
 #include "core/threads.h"
 #include "core/trim.h"
 
@@ -49,22 +50,9 @@ LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_cou
         return Split(std::move(text), line_count, progress, Trim);
     }
     LineList lines(std::move(text));
-    const std::string_view all = lines.text();
-    // Runs of whole lines, one a thread: each starts right after a line end.
-    std::vector<std::size_t> starts(threads + 1, all.size());
-    starts[0] = 0;
-    for (unsigned run = 1; run < threads; ++run) {
-        std::size_t at = FindLineBreak(all, std::max(starts[run - 1], run * all.size() / threads));
-        if (at < all.size()) {
-            at += all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n' ? 2 : 1;
-        }
-        starts[run] = at;
-    }
-    const auto run_text = [&](unsigned run) {
-        return all.substr(starts[run], starts[run + 1] - starts[run]);
-    };
+    const std::vector<std::string_view> runs = CutIntoLineRuns(lines.text(), threads);
     std::vector<std::size_t> firsts(threads + 1, 0);
-    RunOnThreads(threads, [&](unsigned run) { firsts[run + 1] = CountLines(run_text(run)); });
+    RunOnThreads(threads, [&](unsigned run) { firsts[run + 1] = CountLines(runs[run]); });
     for (unsigned run = 0; run < threads; ++run) {
         firsts[run + 1] += firsts[run];
     }
@@ -72,7 +60,7 @@ LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_cou
     const std::span<std::string_view> slots = lines.AddToFill(firsts[threads]);
     RunOnThreads(threads, [&](unsigned run) {
         std::size_t at = firsts[run];
-        ForEachLine(run_text(run), [&](std::string_view line) { slots[at++] = Trim(line); });
+        ForEachLine(runs[run], [&](std::string_view line) { slots[at++] = Trim(line); });
     });
     if (progress) {
         progress(1.0);

@@ -2,11 +2,33 @@
 
 #include <string_view>
 
+#include "core/line_runs.h"
 #include "core/line_set.h"
+#include "core/line_splitting.h"
+#include "core/text_line_table.h"
 #include "core/threads.h"
 #include "core/trim.h"
 
 namespace quillfen {
+namespace {
+
+std::vector<std::string_view> JoinInOrder(std::vector<std::vector<std::string_view>> parts) {
+    if (parts.size() == 1) {
+        return std::move(parts[0]);
+    }
+    std::size_t total = 0;
+    for (const auto& part : parts) {
+        total += part.size();
+    }
+    std::vector<std::string_view> joined;
+    joined.reserve(total);
+    for (const auto& part : parts) {
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    return joined;
+}
+
+}  // namespace
 
 std::vector<std::string_view> FindMissingLines(std::span<const std::string_view> left,
                                                std::span<const std::string_view> right) {
@@ -36,19 +58,34 @@ std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::str
         }
         parts[thread] = present.Lacking(candidates);
     });
-    if (threads == 1) {
-        return std::move(parts[0]);
+    return JoinInOrder(std::move(parts));
+}
+
+std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
+                                                      std::string_view right_text) {
+    // About 30 bytes a line.
+    constexpr std::size_t kParallelFromBytes = kParallelFrom * 30;
+    return FindMissingLinesOfTextsOnThreads(
+        left_text, right_text,
+        left_text.size() + right_text.size() < kParallelFromBytes ? 1 : UsableThreads());
+}
+
+std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,
+                                                               std::string_view right_text,
+                                                               unsigned threads) {
+    threads = std::max(threads, 1u);
+    if (right_text.size() >= TextLineTable::kLargestText) {
+        std::vector<std::string_view> left;
+        std::vector<std::string_view> right;
+        ForEachLine(left_text, [&](std::string_view line) { left.push_back(line); });
+        ForEachLine(right_text, [&](std::string_view line) { right.push_back(Trim(line)); });
+        return FindMissingLinesOnThreads(left, right, threads);
     }
-    std::size_t total = 0;
-    for (const auto& part : parts) {
-        total += part.size();
-    }
-    std::vector<std::string_view> missing;
-    missing.reserve(total);
-    for (const auto& part : parts) {
-        missing.insert(missing.end(), part.begin(), part.end());
-    }
-    return missing;
+    const TextLineTable present(right_text, ProcessHashSeed(), threads);
+    const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads);
+    std::vector<std::vector<std::string_view>> parts(threads);
+    RunOnThreads(threads, [&](unsigned run) { parts[run] = present.LackingLinesOf(runs[run]); });
+    return JoinInOrder(std::move(parts));
 }
 
 }  // namespace quillfen

@@ -20,4 +20,16 @@ std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::str
                                                         std::span<const std::string_view> right,
                                                         unsigned threads);
 
+// The same for two texts, as SplitTrimmedLines would cut them into lists,
+// without cutting them: the lines of `left_text` that `right_text` lacks, as
+// views into `left_text`. A right text too long for TextLineTable is cut into
+// a list after all.
+std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
+                                                      std::string_view right_text);
+
+// The same on exactly `threads` threads, however short the texts.
+std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,
+                                                               std::string_view right_text,
+                                                               unsigned threads);
+
 }  // namespace quillfen

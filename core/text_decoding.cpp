@@ -284,7 +284,7 @@ std::string_view EncodingName(TextEncoding encoding) {
 DecodedText DecodeText(std::string owned_bytes) {
     const std::string_view bytes = owned_bytes;
     if (bytes.starts_with(kUtf8Bom)) {
-        if (IsValidUtf8(bytes.substr(kUtf8Bom.size()))) {
+        if (IsValidUtf8OnThreads(bytes.substr(kUtf8Bom.size()))) {
             owned_bytes.erase(0, kUtf8Bom.size());
             return {std::move(owned_bytes), TextEncoding::Utf8WithBom};
         }

@@ -4,18 +4,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <span>
+#include <vector>
 
 #include "core/file_error.h"
 #include "core/huge_pages.h"
 #include "core/line_splitting.h"
 #include "core/posix_file.h"
+#include "core/threads.h"
 
 namespace quillfen {
 namespace {
 
 constexpr std::size_t kReadPiece = std::size_t{8} << 20;
 constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
+// Pieces that threads claim; the size of a huge page, so that no two threads
+// fault in the same one.
+constexpr std::size_t kParallelReadPiece = std::size_t{2} << 20;
+constexpr std::size_t kReadOnThreadsFrom = std::size_t{4} << 20;
 
 // Shares of the progress of reading a text file that reading its bytes and
 // decoding them take; splitting the text into lines takes the rest.
@@ -28,30 +36,15 @@ void Report(const ProgressCallback& progress, double fraction) {
     }
 }
 
-// Reads `descriptor` up to its end; `path` names it in errors.
-std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
-                      const ProgressCallback& progress) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        ThrowLastError(FileOperation::Read, path);
-    }
-    // A pipe has no size: it starts small and grows.
-    const auto expected = static_cast<std::size_t>(
-        S_ISREG(status.st_mode) ? std::max<off_t>(status.st_size, 0) : kFirstPipePiece);
-    // One byte more than expected, so that the end shows without growing.
-    std::string bytes;
-    bytes.reserve(expected + 1);
-    AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(expected + 1);
-    std::size_t size = 0;
-    // The file may grow or shrink while it is read: read until its end, not
-    // just the size seen at the start.
-    while (true) {
-        if (size == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
-        const std::size_t wanted = std::min(kReadPiece, bytes.size() - size);
-        const ssize_t count = ::read(descriptor, bytes.data() + size, wanted);
+// Reads from `descriptor` at `offset` until `bytes` is full or the end;
+// returns how many bytes came.
+std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
+                   std::size_t offset) {
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count =
+            ::pread(descriptor, bytes.data() + got, std::min(kReadPiece, bytes.size() - got),
+                    static_cast<off_t>(offset + got));
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
@@ -61,13 +54,110 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
         if (count == 0) {
             break;
         }
-        size += static_cast<std::size_t>(count);
-        if (expected > 0) {
-            Report(progress, kShareOfReadingBytes * static_cast<double>(size) /
-                                 static_cast<double>(expected));
+        got += static_cast<std::size_t>(count);
+    }
+    return got;
+}
+
+// Reads the `expected` bytes of a regular file from `start` on into `bytes`, in pieces
+// shared among threads: the copying and the fresh memory's page faults are
+// the whole cost of reading a cached file. Returns how many bytes came, fewer
+// when the file has shrunk since its size was taken.
+std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
+                             std::size_t expected, std::size_t start,
+                             const ProgressCallback& progress) {
+    const std::size_t pieces = (expected + kParallelReadPiece - 1) / kParallelReadPiece;
+    const unsigned threads =
+        expected >= kReadOnThreadsFrom ? std::min<unsigned>(UsableThreads(), pieces) : 1;
+    std::vector<std::size_t> got(pieces, 0);
+    std::atomic<std::size_t> next_piece = 0;
+    RunOnThreads(threads, [&](unsigned thread) {
+        for (std::size_t piece; (piece = next_piece++) < pieces;) {
+            const std::size_t offset = piece * kParallelReadPiece;
+            const std::size_t size = std::min(kParallelReadPiece, expected - offset);
+            got[piece] = ReadAt(descriptor, path, {bytes + offset, size}, start + offset);
+            // Only the caller's own thread (the last) may report.
+            if (thread + 1 == threads && progress) {
+                progress(kShareOfReadingBytes * static_cast<double>(offset + size) /
+                         static_cast<double>(expected));
+            }
+        }
+    });
+    std::size_t size = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        size += got[piece];
+        if (size < std::min(expected, (piece + 1) * kParallelReadPiece)) {
+            break;
         }
     }
+    return size;
+}
+
+// Reads `descriptor` up to its end; `path` names it in errors.
+std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
+                      const ProgressCallback& progress) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    const bool regular = S_ISREG(status.st_mode);
+    // A regular file is read from where its descriptor stands (standard input
+    // may be one, partly read already), and left standing at the end.
+    const off_t start = regular ? ::lseek(descriptor, 0, SEEK_CUR) : 0;
+    if (start < 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    std::string bytes;
+    std::size_t size = 0;
+    if (regular) {
+        // The size seen now, one byte more so that the end shows without
+        // growing; the pieces are written before the string's size counts
+        // them, so no time goes into zeroing memory first.
+        const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size - start, 0));
+        bytes.reserve(expected + 1);
+        AdviseHugePages(bytes.data(), bytes.capacity());
+        bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
+            size = ReadPiecesAtOnce(descriptor, path, data, expected,
+                                    static_cast<std::size_t>(start), progress);
+            return size;
+        });
+        char next = 0;
+        if (size < expected ||
+            ReadAt(descriptor, path, {&next, 1}, static_cast<std::size_t>(start) + size) == 0) {
+            ::lseek(descriptor, start + static_cast<off_t>(size), SEEK_SET);
+            return bytes;
+        }
+    }
+    // The file has grown since its size was taken, or it is a pipe, which has
+    // no size: read on until the end, growing as needed.
+    bytes.resize(std::max(bytes.capacity(), size + kFirstPipePiece));
+    while (true) {
+        if (size == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const std::span<char> space(bytes.data() + size, std::min(kReadPiece, bytes.size() - size));
+        std::size_t count = 0;
+        if (regular) {
+            count = ReadAt(descriptor, path, space, static_cast<std::size_t>(start) + size);
+        } else {
+            const ssize_t result = ::read(descriptor, space.data(), space.size());
+            if (result < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                ThrowLastError(FileOperation::Read, path);
+            }
+            count = static_cast<std::size_t>(result);
+        }
+        if (count == 0) {
+            break;
+        }
+        size += count;
+    }
     bytes.resize(size);
+    if (regular) {
+        ::lseek(descriptor, start + static_cast<off_t>(size), SEEK_SET);
+    }
     return bytes;
 }
 
@@ -112,6 +202,14 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path, const Progres
 
 TextFileLines ReadTextLines(int descriptor, const std::filesystem::path& name) {
     return DecodeAndSplit(ReadToEnd(descriptor, name, {}), {}, {});
+}
+
+DecodedText ReadDecodedTextFile(const std::filesystem::path& path) {
+    return DecodeText(ReadWholeFile(path, {}));
+}
+
+DecodedText ReadDecodedText(int descriptor, const std::filesystem::path& name) {
+    return DecodeText(ReadToEnd(descriptor, name, {}));
 }
 
 }  // namespace quillfen

@@ -42,4 +42,11 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path,
 // input, a pipe), which `name` names in errors. The descriptor stays open.
 TextFileLines ReadTextLines(int descriptor, const std::filesystem::path& name);
 
+// The file's text decoded (see DecodeText), not cut into lines: for a caller
+// that goes through the lines once. Throws as ReadTextFileLines does.
+DecodedText ReadDecodedTextFile(const std::filesystem::path& path);
+
+// The same for what can be read from `descriptor` up to its end.
+DecodedText ReadDecodedText(int descriptor, const std::filesystem::path& name);
+
 }  // namespace quillfen

@@ -1,5 +1,6 @@
 #include "core/text_file_reading.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -48,6 +49,29 @@ TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.front(), 0.0);
     EXPECT_EQ(reports.back(), 1.0);
+}
+
+TEST(ReadDecodedTextTest, ALargeFileComesBackByteForByte) {
+    // Large enough to be read in pieces on several threads, with a piece
+    // that ends short; every line names its place.
+    TempDir dir;
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{9} << 20) + 12345; ++i) {
+        text += std::to_string(i) + "번째 줄\n";
+    }
+    EXPECT_EQ(ReadDecodedTextFile(dir.Write("large.txt", text)).utf8, text);
+}
+
+TEST(ReadDecodedTextTest, ADescriptorIsReadFromWhereItStands) {
+    // Standard input may be a file of which the shell has read a part.
+    TempDir dir;
+    const auto file = dir.Write("partly.txt", "first\nsecond\nthird\n");
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::lseek(descriptor, 6, SEEK_SET), 6);
+    EXPECT_EQ(ReadDecodedText(descriptor, "standard input").utf8, "second\nthird\n");
+    EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 19);
+    ::close(descriptor);
 }
 
 TEST(ReadTextFileLinesTest, LineCountCheckSeesTheCountFirstAndCanStopTheRead) {

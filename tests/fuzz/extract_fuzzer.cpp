@@ -1,17 +1,47 @@
 // Any two lists: the extraction, on one thread or several, gives exactly what
 // searching the right list entry by entry for every trimmed, non-blank left
 // line gives; and every near miss it names is a right entry of the same
-// loose form, different as bytes.
+// loose form, different as bytes. The same bytes as two texts (before and
+// after the first 0xFF): the extraction over the texts gives what searching
+// the right text's trimmed lines one by one gives.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/line_splitting.h"
 #include "core/missing_lines.h"
 #include "core/near_miss.h"
 #include "core/trim.h"
 #include "tests/support/line_views.h"
+
+namespace {
+
+void CheckTexts(std::string_view bytes) {
+    const std::size_t cut = std::min(bytes.find('\xFF'), bytes.size());
+    const std::string_view left_text = bytes.substr(0, cut);
+    const std::string_view right_text = bytes.substr(std::min(cut + 1, bytes.size()));
+    std::vector<std::string_view> right;
+    quillfen::ForEachLine(right_text,
+                          [&](std::string_view line) { right.push_back(quillfen::Trim(line)); });
+    std::vector<std::string_view> expected;
+    quillfen::ForEachLine(left_text, [&](std::string_view line) {
+        const std::string_view trimmed = quillfen::Trim(line);
+        if (!trimmed.empty() && std::find(right.begin(), right.end(), trimmed) == right.end()) {
+            expected.push_back(trimmed);
+        }
+    });
+    for (const unsigned threads : {1u, 2u, 5u}) {
+        if (quillfen::FindMissingLinesOfTextsOnThreads(left_text, right_text, threads) !=
+            expected) {
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Entries end at NUL; the first byte 0xFF switches from the left list to
@@ -60,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
+    CheckTexts(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -1,0 +1,184 @@
+#include "core/text_line_table.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "core/huge_pages.h"
+#include "core/line_runs.h"
+#include "core/line_set.h"
+#include "core/line_splitting.h"
+#include "core/threads.h"
+#include "core/trim.h"
+
+namespace quillfen {
+namespace {
+
+// How many lines ahead of the one compared its slot is fetched, and half as
+// many ahead, the text that slot points to.
+constexpr std::size_t kSlotAhead = 24;
+constexpr std::size_t kTextAhead = 8;
+// How many slots from a line's first one are searched for the text to fetch.
+constexpr std::size_t kSlotsPrefetchedForText = 4;
+
+constexpr std::uint64_t Tag(std::uint64_t hash) {
+    return hash >> 32;
+}
+constexpr std::uint64_t SlotValue(std::uint64_t hash, std::size_t start) {
+    // One past the start, so that no used slot is 0.
+    return Tag(hash) << 32 | (start + 1);
+}
+constexpr std::size_t StartOf(std::uint64_t slot) {
+    return (slot & 0xFFFFFFFFu) - 1;
+}
+
+bool IsTrimmed(char byte) {
+    return static_cast<unsigned char>(byte) <= 0x20;
+}
+
+// At most seven slots in ten used, so that probe runs stay short; eight
+// slots share a cache line.
+std::size_t SlotCountFor(std::size_t lines) {
+    return std::max<std::size_t>(lines * 10 / 7, 16);
+}
+
+}  // namespace
+
+TextLineTable::TextLineTable(std::string_view text, std::uint64_t seed, unsigned threads)
+    : text_(text), seed_(seed) {
+    threads = std::max(threads, 1u);
+    const std::vector<std::string_view> runs = CutIntoLineRuns(text, threads);
+    std::vector<std::size_t> counts(threads, 0);
+    RunOnThreads(threads, [&](unsigned run) { counts[run] = CountLines(runs[run]); });
+    std::size_t lines = 0;
+    for (const std::size_t count : counts) {
+        lines += count;
+    }
+    slot_count_ = SlotCountFor(lines);
+    slots_ = std::make_unique_for_overwrite<std::uint64_t[]>(slot_count_);
+    AdviseHugePages(slots_.get(), slot_count_ * sizeof(std::uint64_t));
+    // Each thread zeroes its own share of the table, so that the kernel's
+    // work of handing out its pages is shared too.
+    RunOnThreads(threads, [&](unsigned thread) {
+        const std::size_t begin = slot_count_ * thread / threads;
+        const std::size_t end = slot_count_ * (thread + 1) / threads;
+        std::memset(&slots_[begin], 0, (end - begin) * sizeof(std::uint64_t));
+    });
+    RunOnThreads(threads, [&](unsigned run) { InsertRun(runs[run]); });
+}
+
+template <typename Visit>
+void TextLineTable::ForEachBlock(std::string_view run, Visit&& visit) const {
+    PendingLine block[kBlock];
+    std::size_t count = 0;
+    ForEachLine(run, [&](std::string_view line) {
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty()) {
+            return;
+        }
+        block[count++] = {trimmed.data(), trimmed.size(), LineSet::Hash(trimmed, seed_)};
+        if (count == kBlock) {
+            visit(std::span<const PendingLine>(block, count));
+            count = 0;
+        }
+    });
+    if (count > 0) {
+        visit(std::span<const PendingLine>(block, count));
+    }
+}
+
+bool TextLineTable::LineAtIs(std::size_t start, std::string_view line) const {
+    if (line.size() > text_.size() - start ||
+        std::memcmp(text_.data() + start, line.data(), line.size()) != 0) {
+        return false;
+    }
+    // The text's line may go on past `line`, but only with what trimming
+    // takes away.
+    for (std::size_t at = start + line.size(); at < text_.size(); ++at) {
+        const char byte = text_[at];
+        if (byte == '\n' || byte == '\r') {
+            return true;
+        }
+        if (!IsTrimmed(byte)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TextLineTable::Insert(const PendingLine& line) {
+    const auto start = static_cast<std::size_t>(line.data - text_.data());
+    const std::uint64_t value = SlotValue(line.hash, start);
+    const std::string_view text(line.data, line.size);
+    for (std::size_t index = FirstSlot(line.hash);; index = NextSlot(index)) {
+        std::atomic_ref<std::uint64_t> slot(slots_[index]);
+        std::uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen == 0 && slot.compare_exchange_strong(seen, value, std::memory_order_relaxed)) {
+            return;
+        }
+        // Taken, before or just now by another thread: by the same line?
+        if (Tag(seen) == Tag(line.hash) && LineAtIs(StartOf(seen), text)) {
+            return;
+        }
+    }
+}
+
+bool TextLineTable::Holds(const PendingLine& line) const {
+    const std::string_view text(line.data, line.size);
+    for (std::size_t index = FirstSlot(line.hash);; index = NextSlot(index)) {
+        const std::uint64_t seen = slots_[index];
+        if (seen == 0) {
+            return false;
+        }
+        if (Tag(seen) == Tag(line.hash) && LineAtIs(StartOf(seen), text)) {
+            return true;
+        }
+    }
+}
+
+void TextLineTable::PrefetchTextFor(std::uint64_t hash) const {
+    // The line's slot is most often its first one, else close after it.
+    std::size_t index = FirstSlot(hash);
+    for (std::size_t probe = 0; probe < kSlotsPrefetchedForText; ++probe) {
+        const std::uint64_t seen = slots_[index];
+        if (seen == 0) {
+            return;
+        }
+        if (Tag(seen) == Tag(hash)) {
+            __builtin_prefetch(text_.data() + StartOf(seen));
+            return;
+        }
+        index = NextSlot(index);
+    }
+}
+
+void TextLineTable::InsertRun(std::string_view run) {
+    ForEachBlock(run, [&](std::span<const PendingLine> block) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (i + kSlotAhead < block.size()) {
+                __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)], 1);
+            }
+            Insert(block[i]);
+        }
+    });
+}
+
+std::vector<std::string_view> TextLineTable::LackingLinesOf(std::string_view run) const {
+    std::vector<std::string_view> lacking;
+    ForEachBlock(run, [&](std::span<const PendingLine> block) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (i + kSlotAhead < block.size()) {
+                __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)]);
+            }
+            if (i + kTextAhead < block.size()) {
+                PrefetchTextFor(block[i + kTextAhead].hash);
+            }
+            if (!Holds(block[i])) {
+                lacking.emplace_back(block[i].data, block[i].size);
+            }
+        }
+    });
+    return lacking;
+}
+
+}  // namespace quillfen
