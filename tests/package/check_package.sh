@@ -47,14 +47,16 @@ dpkg-deb -x "$package" "$work/root"
 # any (/usr/bin/ls neither); and it sees the checked functions only where a
 # call's buffer size is known, which none of Quillfen's libc calls has. The
 # compiler flags behind both are checked in the build log instead.
-hardening-check --nocfprotection --nofortify "$work/root/usr/bin/quillfen" >"$work/hardening.log" 2>&1 ||
+hardening-check --nocfprotection --nofortify "$work/root/usr/bin/quillfen" \
+  "$work/root/usr/libexec/quillfen/quillfen-window" >"$work/hardening.log" 2>&1 ||
   { cat "$work/hardening.log"; fail "the program lacks some hardening"; }
 compiles=$(grep -c -E '/c\+\+ .* -c ' "$work/build.log" || true)
 for flag in -D_FORTIFY_SOURCE=3 -fcf-protection -fstack-clash-protection -fstack-protector-strong; do
   with_flag=$(grep -E '/c\+\+ .* -c ' "$work/build.log" | grep -c -- " $flag " || true)
   ((compiles > 0 && with_flag == compiles)) || fail "$with_flag of $compiles compilations had $flag"
 done
-for path in /usr/bin/quillfen /usr/share/applications/org.quillfen.Quillfen.desktop \
+for path in /usr/bin/quillfen /usr/libexec/quillfen/quillfen-window \
+  /usr/share/applications/org.quillfen.Quillfen.desktop \
   /usr/share/metainfo/org.quillfen.Quillfen.metainfo.xml \
   /usr/share/icons/hicolor/scalable/apps/quillfen.svg \
   /usr/share/icons/hicolor/256x256/apps/quillfen.png /usr/share/man/man1/quillfen.1.gz \
@@ -88,6 +90,9 @@ mkdir "$work/run"
 program_pid=$!
 sleep 2
 kill -0 "$program_pid" 2>/dev/null || { cat "$work/run.log"; fail "the packaged program did not keep running"; }
+# It is the window program by now, started from where the package put it.
+[[ $(readlink "/proc/$program_pid/exe") == */libexec/quillfen/quillfen-window ]] ||
+  fail "the packaged program did not start its window program: $(readlink "/proc/$program_pid/exe")"
 
 if ((failures > 0)); then
   echo "package: 0 passed, 1 failed"

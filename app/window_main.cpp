@@ -1,0 +1,29 @@
+#include <QApplication>
+
+#include "app/command_line.h"
+#include "app/without_window.h"
+#include "ui/U_Main.h"
+#include "ui/qt_translations.h"
+
+// The window program, which `quillfen` starts for the window; it reads the
+// same command line, so run by itself it does what `quillfen` does.
+int main(int argc, char* argv[]) {
+    const CommandLine command_line(Arguments(argc, argv));
+    if (command_line.action() != CommandLine::Action::OpenWindow) {
+        return RunWithoutWindow(argc, argv, command_line);
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillfen"));
+    const QtTranslations qt_translations(QLocale::system());
+    TFrm_Main window;
+    Frm_Main = &window;
+    window.show();
+    // Once the window shows, as if the files had been dropped on it.
+    QMetaObject::invokeMethod(
+        &window,
+        [&] { window.LoadFilesIntoPanes(command_line.left_files(), command_line.right_files()); },
+        Qt::QueuedConnection);
+    const int status = QApplication::exec();
+    Frm_Main = nullptr;
+    return status;
+}
