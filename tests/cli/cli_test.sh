@@ -104,5 +104,17 @@ rm -rf FILE && printf 'in the way' > FILE
 check "a daily log that cannot be written" "" '홍길동\n홍길동\n' 2 "quillfen: 일일 기록에 쓰지 못했습니다." -m --log left.txt right-cp949.txt
 rm -f FILE
 
+# Copied away from its window program, the window cannot open: it says where
+# it looked, and why.
+mkdir alone && cp "$program" alone/quillfen
+alone/quillfen left.txt all.txt > out 2> err
+status=$?
+if [[ $status == 2 && $(head -n 1 err) == "quillfen: 파일을 열 수 없습니다: "*quillfen-window* && ! -s out ]]; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: without its window program (status $status, error: $(head -n 1 err))"
+fi
+
 echo "cli: $passed passed, $failed failed"
 ((failed == 0))
