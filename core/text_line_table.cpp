@@ -32,6 +32,28 @@ constexpr std::size_t StartOf(std::uint64_t slot) {
     return (slot & 0xFFFFFFFFu) - 1;
 }
 
+// Whether the bytes at `at` are `line`'s, eight at a time: lines are short,
+// and a call to memcmp costs more than the comparing.
+bool SameBytes(const char* at, std::string_view line) {
+    const char* other = line.data();
+    std::size_t remaining = line.size();
+    for (; remaining >= 8; remaining -= 8, at += 8, other += 8) {
+        std::uint64_t mine;
+        std::uint64_t theirs;
+        std::memcpy(&mine, at, sizeof mine);
+        std::memcpy(&theirs, other, sizeof theirs);
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    for (; remaining > 0; --remaining, ++at, ++other) {
+        if (*at != *other) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsTrimmed(char byte) {
     return static_cast<unsigned char>(byte) <= 0x20;
 }
@@ -88,8 +110,7 @@ void TextLineTable::ForEachBlock(std::string_view run, Visit&& visit) const {
 }
 
 bool TextLineTable::LineAtIs(std::size_t start, std::string_view line) const {
-    if (line.size() > text_.size() - start ||
-        std::memcmp(text_.data() + start, line.data(), line.size()) != 0) {
+    if (line.size() > text_.size() - start || !SameBytes(text_.data() + start, line)) {
         return false;
     }
     // The text's line may go on past `line`, but only with what trimming
