@@ -81,10 +81,44 @@ std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view 
         ForEachLine(right_text, [&](std::string_view line) { right.push_back(Trim(line)); });
         return FindMissingLinesOnThreads(left, right, threads);
     }
-    const TextLineTable present(right_text, ProcessHashSeed(), threads);
-    const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads);
+    // One team of threads for the whole of it: the right text's lines
+    // counted, the table made, the lines put in, the left text's lines looked
+    // up, each step shared among the team.
+    TextLineTable present(right_text, ProcessHashSeed());
+    const std::vector<std::string_view> right_runs = CutIntoLineRuns(right_text, threads);
+    const std::vector<std::string_view> left_runs = CutIntoLineRuns(left_text, threads);
+    std::vector<std::size_t> right_lines(threads, 0);
     std::vector<std::vector<std::string_view>> parts(threads);
-    RunOnThreads(threads, [&](unsigned run) { parts[run] = present.LackingLinesOf(runs[run]); });
+    RunAsTeam(threads, [&](TeamThread& me) {
+        const auto for_my_runs = [&](auto&& step) {
+            for (unsigned run = me.index(); run < threads; run += me.count()) {
+                step(run);
+            }
+        };
+        for_my_runs([&](unsigned run) { right_lines[run] = CountLines(right_runs[run]); });
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        if (me.index() == 0) {
+            std::size_t lines = 0;
+            for (const std::size_t count : right_lines) {
+                lines += count;
+            }
+            present.MakeRoomFor(lines);
+        }
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        present.PrepareShare(me.index(), me.count());
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for_my_runs([&](unsigned run) { present.InsertLinesOf(right_runs[run]); });
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for_my_runs([&](unsigned run) { parts[run] = present.LackingLinesOf(left_runs[run]); });
+    });
     return JoinInOrder(std::move(parts));
 }
 

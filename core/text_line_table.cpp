@@ -4,11 +4,8 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/huge_pages.h"
-#include "core/line_runs.h"
 #include "core/line_set.h"
 #include "core/line_splitting.h"
-#include "core/threads.h"
 #include "core/trim.h"
 
 namespace quillfen {
@@ -66,27 +63,10 @@ std::size_t SlotCountFor(std::size_t lines) {
 
 }  // namespace
 
-TextLineTable::TextLineTable(std::string_view text, std::uint64_t seed, unsigned threads)
-    : text_(text), seed_(seed) {
-    threads = std::max(threads, 1u);
-    const std::vector<std::string_view> runs = CutIntoLineRuns(text, threads);
-    std::vector<std::size_t> counts(threads, 0);
-    RunOnThreads(threads, [&](unsigned run) { counts[run] = CountLines(runs[run]); });
-    std::size_t lines = 0;
-    for (const std::size_t count : counts) {
-        lines += count;
-    }
+void TextLineTable::MakeRoomFor(std::size_t lines) {
     slot_count_ = SlotCountFor(lines);
-    slots_ = std::make_unique_for_overwrite<std::uint64_t[]>(slot_count_);
-    AdviseHugePages(slots_.get(), slot_count_ * sizeof(std::uint64_t));
-    // Each thread zeroes its own share of the table, so that the kernel's
-    // work of handing out its pages is shared too.
-    RunOnThreads(threads, [&](unsigned thread) {
-        const std::size_t begin = slot_count_ * thread / threads;
-        const std::size_t end = slot_count_ * (thread + 1) / threads;
-        std::memset(&slots_[begin], 0, (end - begin) * sizeof(std::uint64_t));
-    });
-    RunOnThreads(threads, [&](unsigned run) { InsertRun(runs[run]); });
+    memory_ = ZeroedPages(slot_count_ * sizeof(std::uint64_t));
+    slots_ = static_cast<std::uint64_t*>(memory_.data());
 }
 
 template <typename Visit>
@@ -173,7 +153,7 @@ void TextLineTable::PrefetchTextFor(std::uint64_t hash) const {
     }
 }
 
-void TextLineTable::InsertRun(std::string_view run) {
+void TextLineTable::InsertLinesOf(std::string_view run) {
     ForEachBlock(run, [&](std::span<const PendingLine> block) {
         for (std::size_t i = 0; i < block.size(); ++i) {
             if (i + kSlotAhead < block.size()) {

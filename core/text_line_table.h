@@ -2,25 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "core/zeroed_pages.h"
 
 namespace quillfen {
 
 // The lines of one text, trimmed, blank ones left out, as a set for
 // membership tests, built without cutting the text into a list first. A slot
 // is eight bytes: 32 bits of the line's hash and where the line starts in the
-// text; its end is found in the text itself. The table is built by several
-// threads at once, each claiming slots with compare-and-swap.
+// text; its end is found in the text itself. Built by several threads at
+// once, each claiming slots with compare-and-swap: MakeRoomFor once, then
+// InsertLinesOf from any threads, then LackingLinesOf from any threads.
 class TextLineTable {
   public:
     // Texts this long or longer cannot be held: a slot has 32 bits for where
     // a line starts.
     static constexpr std::size_t kLargestText = std::size_t{0xFFFFFFFE};
 
-    // `text` must outlive the table and be shorter than kLargestText.
-    TextLineTable(std::string_view text, std::uint64_t seed, unsigned threads);
+    // An empty table for the lines of `text`, which must outlive it and be
+    // shorter than kLargestText.
+    TextLineTable(std::string_view text, std::uint64_t seed) : text_(text), seed_(seed) {}
+
+    // Makes the table large enough for `lines` lines of the text.
+    void MakeRoomFor(std::size_t lines);
+    // Has the memory of share `index` of `count` made ready, by a thread of
+    // `count` threads that will fill the table (see ZeroedPages).
+    void PrepareShare(unsigned index, unsigned count) const { memory_.HandOutShare(index, count); }
+
+    // Adds the trimmed, non-blank lines of `run`, a run of whole lines of
+    // the text. Threads may add runs at the same time.
+    void InsertLinesOf(std::string_view run);
 
     // The trimmed, non-blank lines of `run` (a run of whole lines of any
     // text) that the table lacks, in order, as views into `run`.
@@ -43,7 +56,6 @@ class TextLineTable {
     bool LineAtIs(std::size_t start, std::string_view line) const;
     void Insert(const PendingLine& line);
     bool Holds(const PendingLine& line) const;
-    void InsertRun(std::string_view run);
     // Fetches the text of the slot that may hold the line hashed `hash`.
     void PrefetchTextFor(std::uint64_t hash) const;
     // Calls `visit(block)` for the trimmed non-blank lines of `run`, hashed,
@@ -54,7 +66,8 @@ class TextLineTable {
     std::string_view text_;
     std::uint64_t seed_;
     std::size_t slot_count_ = 0;
-    std::unique_ptr<std::uint64_t[]> slots_;
+    ZeroedPages memory_{0};
+    std::uint64_t* slots_ = nullptr;
 };
 
 }  // namespace quillfen

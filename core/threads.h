@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <barrier>
 #include <cstddef>
 #include <exception>
+#include <latch>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -43,6 +47,80 @@ void RunOnThreads(unsigned threads, Work&& work) {
         for (unsigned thread = started; thread < threads; ++thread) {
             run(thread);
         }
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+// One thread of a team that RunAsTeam runs: its place in the team, the
+// team's size, and a wait for the whole team between the steps of the work.
+class TeamThread {
+  public:
+    TeamThread(unsigned index, unsigned count, std::barrier<>& between_steps,
+               const std::atomic<bool>& one_failed)
+        : index_(index), count_(count), between_steps_(between_steps), one_failed_(one_failed) {}
+
+    unsigned index() const { return index_; }
+    unsigned count() const { return count_; }
+    // Returns once every thread of the team has come here or has failed;
+    // false when one has failed, and the work should stop.
+    [[nodiscard]] bool WaitForTheOthers() {
+        between_steps_.arrive_and_wait();
+        return !one_failed_.load();
+    }
+
+  private:
+    unsigned index_;
+    unsigned count_;
+    std::barrier<>& between_steps_;
+    const std::atomic<bool>& one_failed_;
+};
+
+// Runs `work(team_thread)` on a team of up to `threads` threads, the caller's
+// one of them, which can wait for each other between steps: work in several
+// steps starts its threads once, not once a step. The team is as large as
+// the system lets it be (work must share itself out by count(), not by
+// `threads`). A thread that throws leaves the team, so that the others do
+// not wait for it, and tells them to stop at their next wait; the first
+// exception is rethrown once all are done.
+template <typename Work>
+void RunAsTeam(unsigned threads, Work&& work) {
+    threads = threads == 0 ? 1 : threads;
+    std::vector<std::exception_ptr> failures(threads);
+    std::latch team_known(1);
+    unsigned team_size = 1;
+    std::optional<std::barrier<>> between_steps;
+    std::atomic<bool> one_failed = false;
+    const auto run = [&](unsigned index) {
+        TeamThread me(index, team_size, *between_steps, one_failed);
+        try {
+            work(me);
+        } catch (...) {
+            failures[index] = std::current_exception();
+            one_failed = true;
+            between_steps->arrive_and_drop();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        workers.reserve(threads);
+        try {
+            while (workers.size() + 1 < threads) {
+                const auto index = static_cast<unsigned>(workers.size());
+                workers.emplace_back([&, index] {
+                    team_known.wait();
+                    run(index);
+                });
+            }
+        } catch (const std::system_error&) {
+        }
+        team_size = static_cast<unsigned>(workers.size()) + 1;
+        between_steps.emplace(team_size);
+        team_known.count_down();
+        run(team_size - 1);
     }
     for (const std::exception_ptr& failure : failures) {
         if (failure) {

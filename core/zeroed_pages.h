@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quillfen {
+
+// Memory straight from the system, all zero until written, given back when
+// this goes. A table that is mostly written anyway then costs no pass of
+// zeroing, and its pages are handed out as the threads that fill it first
+// touch them, by all of them at once. Advised into huge pages.
+class ZeroedPages {
+  public:
+    // Throws std::bad_alloc when the system has no room.
+    explicit ZeroedPages(std::size_t bytes);
+    ~ZeroedPages();
+    ZeroedPages(ZeroedPages&& other) noexcept;
+    ZeroedPages& operator=(ZeroedPages&& other) noexcept;
+    ZeroedPages(const ZeroedPages&) = delete;
+    ZeroedPages& operator=(const ZeroedPages&) = delete;
+
+    void* data() const { return data_; }
+    // Has the system hand out the pages of share `index` of `count` equal
+    // shares now, as a thread of `count` that will use them all calls it:
+    // writing them at random later would have the threads wait for each
+    // other's page faults.
+    void HandOutShare(unsigned index, unsigned count) const;
+    std::size_t size() const { return size_; }
+
+  private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace quillfen
