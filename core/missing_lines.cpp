@@ -22,10 +22,56 @@ std::vector<std::string_view> JoinInOrder(std::vector<std::vector<std::string_vi
     }
     std::vector<std::string_view> joined;
     joined.reserve(total);
-    for (const auto& part : parts) {
+    // Each part is given back once copied, so that the parts and the whole
+    // are not all held at once.
+    for (auto& part : parts) {
         joined.insert(joined.end(), part.begin(), part.end());
+        std::vector<std::string_view>().swap(part);
     }
     return joined;
+}
+
+// Each run's lacking lines of `left_text` into `parts`, one a run, from a
+// table of `right_text`'s lines that is gone again on return.
+void FindLackingLinesInParts(std::string_view left_text, std::string_view right_text,
+                             unsigned threads, std::vector<std::vector<std::string_view>>& parts) {
+    TextLineTable present(right_text, ProcessHashSeed());
+    const std::vector<std::string_view> right_runs = CutIntoLineRuns(right_text, threads);
+    const std::vector<std::string_view> left_runs = CutIntoLineRuns(left_text, threads);
+    std::vector<std::size_t> right_lines(threads, 0);
+    // One team of threads for the whole of it: the right text's lines
+    // counted, the table made, the lines put in, the left text's lines looked
+    // up, each step shared among the team.
+    RunAsTeam(threads, [&](TeamThread& me) {
+        const auto for_my_runs = [&](auto&& step) {
+            for (unsigned run = me.index(); run < threads; run += me.count()) {
+                step(run);
+            }
+        };
+        for_my_runs([&](unsigned run) { right_lines[run] = CountLines(right_runs[run]); });
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        if (me.index() == 0) {
+            std::size_t lines = 0;
+            for (const std::size_t count : right_lines) {
+                lines += count;
+            }
+            present.MakeRoomFor(lines);
+        }
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        present.PrepareShare(me.index(), me.count());
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for_my_runs([&](unsigned run) { present.InsertLinesOf(right_runs[run]); });
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for_my_runs([&](unsigned run) { parts[run] = present.LackingLinesOf(left_runs[run]); });
+    });
 }
 
 }  // namespace
@@ -81,44 +127,9 @@ std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view 
         ForEachLine(right_text, [&](std::string_view line) { right.push_back(Trim(line)); });
         return FindMissingLinesOnThreads(left, right, threads);
     }
-    // One team of threads for the whole of it: the right text's lines
-    // counted, the table made, the lines put in, the left text's lines looked
-    // up, each step shared among the team.
-    TextLineTable present(right_text, ProcessHashSeed());
-    const std::vector<std::string_view> right_runs = CutIntoLineRuns(right_text, threads);
-    const std::vector<std::string_view> left_runs = CutIntoLineRuns(left_text, threads);
-    std::vector<std::size_t> right_lines(threads, 0);
     std::vector<std::vector<std::string_view>> parts(threads);
-    RunAsTeam(threads, [&](TeamThread& me) {
-        const auto for_my_runs = [&](auto&& step) {
-            for (unsigned run = me.index(); run < threads; run += me.count()) {
-                step(run);
-            }
-        };
-        for_my_runs([&](unsigned run) { right_lines[run] = CountLines(right_runs[run]); });
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        if (me.index() == 0) {
-            std::size_t lines = 0;
-            for (const std::size_t count : right_lines) {
-                lines += count;
-            }
-            present.MakeRoomFor(lines);
-        }
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        present.PrepareShare(me.index(), me.count());
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        for_my_runs([&](unsigned run) { present.InsertLinesOf(right_runs[run]); });
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        for_my_runs([&](unsigned run) { parts[run] = present.LackingLinesOf(left_runs[run]); });
-    });
+    FindLackingLinesInParts(left_text, right_text, threads, parts);
+    // The table is gone by now: the parts are joined in the room it held.
     return JoinInOrder(std::move(parts));
 }
 

@@ -58,7 +58,7 @@ bool IsTrimmed(char byte) {
 // At most seven slots in ten used, so that probe runs stay short; eight
 // slots share a cache line.
 std::size_t SlotCountFor(std::size_t lines) {
-    return std::max<std::size_t>(lines * 10 / 7, 16);
+    return std::max<std::size_t>(lines * 5 / 4, 16);
 }
 
 }  // namespace
