@@ -11,6 +11,7 @@ namespace quillfen {
 namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+constexpr std::size_t kLinesFetchedAhead = 16;
 
 // Writes all of `bytes`; false when the reader has gone.
 bool WriteAllOf(int descriptor, const std::filesystem::path& name, std::string_view bytes) {
@@ -36,7 +37,13 @@ OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
                      std::span<const std::string_view> lines, std::string_view line_end) {
     std::string piece;
     piece.reserve(kPieceBytes + 4096);
-    for (const std::string_view line : lines) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        // Lines picked out of a long text are each somewhere else in memory:
+        // asked for some lines ahead, they have arrived when copied.
+        if (index + kLinesFetchedAhead < lines.size()) {
+            __builtin_prefetch(lines[index + kLinesFetchedAhead].data());
+        }
+        const std::string_view line = lines[index];
         if (!piece.empty() && piece.size() + line.size() + line_end.size() > kPieceBytes) {
             if (!WriteAllOf(descriptor, name, piece)) {
                 return OutputEnd::ReaderGone;
