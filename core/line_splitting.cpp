@@ -14,9 +14,45 @@ constexpr std::size_t kSplitOnThreadsFrom = std::size_t{4} << 20;
 }  // namespace
 
 std::size_t CountLines(std::string_view text) {
-    std::size_t count = 0;
-    ForEachLine(text, [&](std::string_view) { ++count; });
-    return count;
+    // Every CR and every LF not right after a CR ends a line, and so does the
+    // text's end after a last line without one. Counted sixteen bytes at a
+    // time in byte counters, which are summed before they can overflow.
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    if (size == 0) {
+        return 0;
+    }
+    const auto ends_here = [&](std::size_t at) {
+        return data[at] == '\r' || (data[at] == '\n' && (at == 0 || data[at - 1] != '\r'));
+    };
+    std::size_t ends = ends_here(0) ? 1 : 0;
+    std::size_t at = 1;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    while (at + 16 <= size) {
+        __m128i counters = _mm_setzero_si128();
+        for (int round = 0; round < 255 && at + 16 <= size; ++round, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+            const __m128i feeds = _mm_cmpeq_epi8(bytes, line_feed);
+            const __m128i returns = _mm_cmpeq_epi8(bytes, carriage_return);
+            const __m128i paired = _mm_and_si128(feeds, _mm_cmpeq_epi8(before, carriage_return));
+            // Each is 0 or -1 in every byte, and at most one of a byte's
+            // three counts.
+            counters =
+                _mm_sub_epi8(counters, _mm_or_si128(returns, _mm_andnot_si128(paired, feeds)));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        ends += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; at < size; ++at) {
+        ends += ends_here(at) ? 1 : 0;
+    }
+    const bool ends_open = data[size - 1] != '\n' && data[size - 1] != '\r';
+    return ends + (ends_open ? 1 : 0);
 }
 
 namespace {

@@ -75,6 +75,24 @@ TEST(SplitLinesTest, KeepsEveryLineAsItStands) {
     EXPECT_TRUE(SplitLines("").empty());
 }
 
+TEST(CountLinesTest, CountsWhatForEachLineFinds) {
+    // Every mix of line ends, blocks and block edges: random texts of the
+    // bytes that matter, of every length up to a few blocks.
+    std::mt19937 random(7);
+    static constexpr char kBytes[] = {'a', '\r', '\n', ' '};
+    for (std::size_t length = 0; length < 80; ++length) {
+        for (int round = 0; round < 50; ++round) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                text += kBytes[random() % std::size(kBytes)];
+            }
+            std::size_t expected = 0;
+            ForEachLine(text, [&](std::string_view) { ++expected; });
+            ASSERT_EQ(CountLines(text), expected) << testing::PrintToString(text);
+        }
+    }
+}
+
 TEST(SplitTrimmedLinesTest, TakesALineCountAlreadyFound) {
     EXPECT_THAT(SplitTrimmedLines(" a \nb\n", 2).lines(), ElementsAreArray({"a", "b"}));
 }
