@@ -15,6 +15,7 @@
 #include "core/line_splitting.h"
 #include "core/missing_lines.h"
 #include "core/text_decoding.h"
+#include "core/threads.h"
 #include "tests/support/line_views.h"
 
 namespace {
@@ -88,10 +89,10 @@ void BM_SplitTrimmedLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitTrimmedLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-void BM_FindMissingLines(benchmark::State& state) {
-    // As the program has them: each list's lines are views into its own text,
-    // the right one holding 90% of the left's lines, shuffled.
-    std::vector<std::string> left_lines = MakeLines(state.range(0), 3);
+// Two texts of list lines, the right one holding 90% of the left's lines,
+// shuffled.
+std::pair<std::string, std::string> MakeListTexts(std::size_t lines) {
+    std::vector<std::string> left_lines = MakeLines(lines, 3);
     std::vector<std::string> right_lines;
     for (std::size_t i = 0; i < left_lines.size(); ++i) {
         if (i % 10 != 0) {
@@ -99,14 +100,35 @@ void BM_FindMissingLines(benchmark::State& state) {
         }
     }
     std::shuffle(right_lines.begin(), right_lines.end(), std::mt19937(4));
-    const LineList left = SplitTrimmedLines(Join(left_lines, "\n"));
-    const LineList right = SplitTrimmedLines(Join(right_lines, "\n"));
+    return {Join(left_lines, "\n"), Join(right_lines, "\n")};
+}
+
+void BM_FindMissingLines(benchmark::State& state) {
+    // As the window has them: each list's lines are views into its own text.
+    auto [left_text, right_text] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
+    const LineList left = SplitTrimmedLines(std::move(left_text));
+    const LineList right = SplitTrimmedLines(std::move(right_text));
     for (auto _ : state) {
         benchmark::DoNotOptimize(FindMissingLines(left.lines(), right.lines()));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
 }
 BENCHMARK(BM_FindMissingLines)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_FindMissingLinesOfTexts(benchmark::State& state) {
+    // As the command has them: two texts, never cut into lists. The second
+    // argument is the number of threads.
+    const auto [left, right] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindMissingLinesOfTextsOnThreads(left, right, threads));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FindMissingLinesOfTexts)
+    ->Args({1'000'000, 1})
+    ->Args({1'000'000, static_cast<int64_t>(UsableThreads())})
+    ->Unit(benchmark::kMillisecond);
 
 // Lines of 12 bytes that a set keyed with seed 0 files into its first 256
 // slots: what a file made against a fixed hash would hold. Built once, from
