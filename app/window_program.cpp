@@ -19,7 +19,7 @@ std::filesystem::path FindWindowProgram() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::filesystem::path folder = error ? std::filesystem::path(".") : self.parent_path();
-    const std::filesystem::path beside = folder / QUILLFEN_WINDOW_PROGRAM;
+    std::filesystem::path beside = folder / QUILLFEN_WINDOW_PROGRAM;
     if (::access(beside.c_str(), X_OK) == 0) {
         return beside;
     }
