@@ -77,20 +77,25 @@ int RunMissingCommand(const CommandLine& command_line) {
     // A closed pipe is an answer to check for, not a signal that ends us.
     std::signal(SIGPIPE, SIG_IGN);
     try {
-        // Both files at once: reading, decoding and splitting one is work for
-        // one processor.
+        // Both files at once; the right one's table is made while the left
+        // one is still being read.
         std::optional<quillfen::DecodedText> sides[2];
+        std::optional<quillfen::RightTextLines> right_lines;
         const QString names[2] = {command_line.left_files().first(),
                                   command_line.right_files().first()};
-        quillfen::RunOnThreads(quillfen::UsableThreads() > 1 ? 2 : 1, [&](unsigned thread) {
-            for (unsigned side = thread; side<2; side += quillfen::UsableThreads()> 1 ? 2 : 1) {
+        const unsigned readers = quillfen::UsableThreads() > 1 ? 2 : 1;
+        quillfen::RunOnThreads(readers, [&](unsigned thread) {
+            for (unsigned side = thread; side < 2; side += readers) {
                 sides[side] = ReadSide(names[side]);
+            }
+            if (thread + 1 == readers) {
+                const std::string_view right = sides[1]->utf8;
+                right_lines.emplace(right, quillfen::ThreadsForTexts(2 * right.size()));
             }
         });
         const std::string_view left = sides[0]->utf8;
         const std::string_view right = sides[1]->utf8;
-        const std::vector<std::string_view> missing =
-            quillfen::FindMissingLinesOfTexts(left, right);
+        const std::vector<std::string_view> missing = std::move(*right_lines).MissingLinesOf(left);
         if (command_line.count()) {
             const std::string count = std::to_string(missing.size());
             const std::string_view line = count;

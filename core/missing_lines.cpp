@@ -5,7 +5,6 @@
 #include "core/line_runs.h"
 #include "core/line_set.h"
 #include "core/line_splitting.h"
-#include "core/text_line_table.h"
 #include "core/threads.h"
 #include "core/trim.h"
 
@@ -29,49 +28,6 @@ std::vector<std::string_view> JoinInOrder(std::vector<std::vector<std::string_vi
         std::vector<std::string_view>().swap(part);
     }
     return joined;
-}
-
-// Each run's lacking lines of `left_text` into `parts`, one a run, from a
-// table of `right_text`'s lines that is gone again on return.
-void FindLackingLinesInParts(std::string_view left_text, std::string_view right_text,
-                             unsigned threads, std::vector<std::vector<std::string_view>>& parts) {
-    TextLineTable present(right_text, ProcessHashSeed());
-    const std::vector<std::string_view> right_runs = CutIntoLineRuns(right_text, threads);
-    const std::vector<std::string_view> left_runs = CutIntoLineRuns(left_text, threads);
-    std::vector<std::size_t> right_lines(threads, 0);
-    // One team of threads for the whole of it: the right text's lines
-    // counted, the table made, the lines put in, the left text's lines looked
-    // up, each step shared among the team.
-    RunAsTeam(threads, [&](TeamThread& me) {
-        const auto for_my_runs = [&](auto&& step) {
-            for (unsigned run = me.index(); run < threads; run += me.count()) {
-                step(run);
-            }
-        };
-        for_my_runs([&](unsigned run) { right_lines[run] = CountLines(right_runs[run]); });
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        if (me.index() == 0) {
-            std::size_t lines = 0;
-            for (const std::size_t count : right_lines) {
-                lines += count;
-            }
-            present.MakeRoomFor(lines);
-        }
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        present.PrepareShare(me.index(), me.count());
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        for_my_runs([&](unsigned run) { present.InsertLinesOf(right_runs[run]); });
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        for_my_runs([&](unsigned run) { parts[run] = present.LackingLinesOf(left_runs[run]); });
-    });
 }
 
 }  // namespace
@@ -107,29 +63,75 @@ std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::str
     return JoinInOrder(std::move(parts));
 }
 
-std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
-                                                      std::string_view right_text) {
+unsigned ThreadsForTexts(std::size_t bytes) {
     // About 30 bytes a line.
     constexpr std::size_t kParallelFromBytes = kParallelFrom * 30;
-    return FindMissingLinesOfTextsOnThreads(
-        left_text, right_text,
-        left_text.size() + right_text.size() < kParallelFromBytes ? 1 : UsableThreads());
+    return bytes < kParallelFromBytes ? 1 : UsableThreads();
+}
+
+std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
+                                                      std::string_view right_text) {
+    return FindMissingLinesOfTextsOnThreads(left_text, right_text,
+                                            ThreadsForTexts(left_text.size() + right_text.size()));
 }
 
 std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,
                                                                std::string_view right_text,
                                                                unsigned threads) {
-    threads = std::max(threads, 1u);
+    return RightTextLines(right_text, threads).MissingLinesOf(left_text);
+}
+
+RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
+    : right_text_(right_text), threads_(std::max(threads, 1u)) {
     if (right_text.size() >= TextLineTable::kLargestText) {
+        return;
+    }
+    TextLineTable& table = table_.emplace(right_text, ProcessHashSeed());
+    const std::vector<std::string_view> runs = CutIntoLineRuns(right_text, threads_);
+    std::vector<std::size_t> lines(threads_, 0);
+    // One team for all the steps, each shared among it: the lines counted,
+    // the table made and its pages handed out, the lines put in.
+    RunAsTeam(threads_, [&](TeamThread& me) {
+        const auto for_my_runs = [&](auto&& step) {
+            for (unsigned run = me.index(); run < threads_; run += me.count()) {
+                step(run);
+            }
+        };
+        for_my_runs([&](unsigned run) { lines[run] = CountLines(runs[run]); });
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        if (me.index() == 0) {
+            std::size_t all = 0;
+            for (const std::size_t count : lines) {
+                all += count;
+            }
+            table.MakeRoomFor(all);
+        }
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        table.PrepareShare(me.index(), me.count());
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for_my_runs([&](unsigned run) { table.InsertLinesOf(runs[run]); });
+    });
+}
+
+std::vector<std::string_view> RightTextLines::MissingLinesOf(std::string_view left_text) && {
+    if (!table_) {
         std::vector<std::string_view> left;
         std::vector<std::string_view> right;
         ForEachLine(left_text, [&](std::string_view line) { left.push_back(line); });
-        ForEachLine(right_text, [&](std::string_view line) { right.push_back(Trim(line)); });
-        return FindMissingLinesOnThreads(left, right, threads);
+        ForEachLine(right_text_, [&](std::string_view line) { right.push_back(Trim(line)); });
+        return FindMissingLinesOnThreads(left, right, threads_);
     }
-    std::vector<std::vector<std::string_view>> parts(threads);
-    FindLackingLinesInParts(left_text, right_text, threads, parts);
-    // The table is gone by now: the parts are joined in the room it held.
+    const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
+    std::vector<std::vector<std::string_view>> parts(threads_);
+    RunOnThreads(threads_, [&](unsigned run) { parts[run] = table_->LackingLinesOf(runs[run]); });
+    // The parts are joined in the room the table held.
+    table_.reset();
     return JoinInOrder(std::move(parts));
 }
 

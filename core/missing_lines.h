@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "core/text_line_table.h"
 
 namespace quillfen {
 
@@ -31,5 +34,30 @@ std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text
 std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,
                                                                std::string_view right_text,
                                                                unsigned threads);
+
+// How many threads FindMissingLinesOfTexts takes for texts of `bytes` bytes
+// in all.
+unsigned ThreadsForTexts(std::size_t bytes);
+
+// A right text made ready to be searched for the lines of a left text, so
+// that it can be made ready while the left text is still being read; it gives
+// what FindMissingLinesOfTexts gives.
+class RightTextLines {
+  public:
+    // Built on `threads` threads; `right_text` must outlive this.
+    RightTextLines(std::string_view right_text, unsigned threads);
+
+    // The lines of `left_text` that the right text lacks, as views into
+    // `left_text`, found on the same threads. Uses the table up, so that the
+    // result can take its room.
+    std::vector<std::string_view> MissingLinesOf(std::string_view left_text) &&;
+
+  private:
+    std::string_view right_text_;
+    unsigned threads_;
+    // Empty for a right text too long for the table, which is then cut into a
+    // list when searched.
+    std::optional<TextLineTable> table_;
+};
 
 }  // namespace quillfen
