@@ -52,8 +52,8 @@ for ((run = 0; run < runs; run++)); do
     # steps, too coarse for the small lists); peak memory from time.
     start=$EPOCHREALTIME
     /usr/bin/time -f '%M' -o "$out/$tool.$run.memory" bash -c "${commands[$tool]}" > "$out/$tool.out" || true
-    [[ $tool == quillfen ]] && [[ $run == 0 ]] && LC_ALL=C sort -u "$out/quillfen.out" > "$out/quillfen.sorted"
     end=$EPOCHREALTIME
+    [[ $tool == quillfen ]] && [[ $run == 0 ]] && LC_ALL=C sort -u "$out/quillfen.out" > "$out/quillfen.sorted"
     echo "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}') $(tail -n 1 "$out/$tool.$run.memory")" > "$out/$tool.$run.time"
   done
 done
