@@ -56,4 +56,8 @@ OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
     return WriteAllOf(descriptor, name, piece) ? OutputEnd::Written : OutputEnd::ReaderGone;
 }
 
+OutputEnd WriteText(int descriptor, const std::filesystem::path& name, std::string_view text) {
+    return WriteAllOf(descriptor, name, text) ? OutputEnd::Written : OutputEnd::ReaderGone;
+}
+
 }  // namespace quillfen

@@ -1,5 +1,8 @@
 #include "core/missing_lines.h"
 
+#include <atomic>
+#include <exception>
+#include <string>
 #include <string_view>
 
 #include "core/line_runs.h"
@@ -133,6 +136,61 @@ std::vector<std::string_view> RightTextLines::MissingLinesOf(std::string_view le
     // The parts are joined in the room the table held.
     table_.reset();
     return JoinInOrder(std::move(parts));
+}
+
+RightTextLines::Written RightTextLines::WriteMissingLinesOf(std::string_view left_text,
+                                                            int descriptor,
+                                                            const std::filesystem::path& name,
+                                                            std::string_view line_end) && {
+    if (!table_) {
+        const std::vector<std::string_view> missing = std::move(*this).MissingLinesOf(left_text);
+        return {missing.size(), WriteLines(descriptor, name, missing, line_end)};
+    }
+    const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
+    std::vector<std::size_t> counts(threads_, 0);
+    // The run whose share goes out next; a share that cannot go out (a
+    // failure, the reader gone) stops the ones after it.
+    std::atomic<unsigned> turn = 0;
+    std::atomic<bool> stopped = false;
+    std::atomic<bool> reader_gone = false;
+    RunOnThreads(threads_, [&](unsigned run) {
+        std::vector<std::string> share;
+        std::exception_ptr failure;
+        try {
+            counts[run] = table_->WriteLackingLinesOf(runs[run], line_end, share);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (unsigned now = turn.load(); now != run; now = turn.load()) {
+            turn.wait(now);
+        }
+        if (!failure && !stopped) {
+            try {
+                for (const std::string& piece : share) {
+                    if (WriteText(descriptor, name, piece) == OutputEnd::ReaderGone) {
+                        reader_gone = true;
+                        stopped = true;
+                        break;
+                    }
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        if (failure) {
+            stopped = true;
+        }
+        turn = run + 1;
+        turn.notify_all();
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    });
+    std::size_t lines = 0;
+    for (const std::size_t count : counts) {
+        lines += count;
+    }
+    return {lines, reader_gone ? OutputEnd::ReaderGone : OutputEnd::Written};
 }
 
 }  // namespace quillfen

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/line_output.h"
 #include "core/text_line_table.h"
 
 namespace quillfen {
@@ -51,6 +53,19 @@ class RightTextLines {
     // `left_text`, found on the same threads. Uses the table up, so that the
     // result can take its room.
     std::vector<std::string_view> MissingLinesOf(std::string_view left_text) &&;
+
+    struct Written {
+        std::size_t lines = 0;
+        OutputEnd end = OutputEnd::Written;
+    };
+
+    // Writes the lines that MissingLinesOf gives to `descriptor` (`name` in
+    // errors), each followed by `line_end`. Each thread writes its share as
+    // soon as the shares before it are out, so that the writing overlaps the
+    // search and no list of the lines is kept. Throws FileError(Write) as
+    // WriteLines does. Uses the table up.
+    Written WriteMissingLinesOf(std::string_view left_text, int descriptor,
+                                const std::filesystem::path& name, std::string_view line_end) &&;
 
   private:
     std::string_view right_text_;

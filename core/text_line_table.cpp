@@ -164,8 +164,8 @@ void TextLineTable::InsertLinesOf(std::string_view run) {
     });
 }
 
-std::vector<std::string_view> TextLineTable::LackingLinesOf(std::string_view run) const {
-    std::vector<std::string_view> lacking;
+template <typename Lacking>
+void TextLineTable::ForEachLackingLine(std::string_view run, Lacking&& lacking) const {
     ForEachBlock(run, [&](std::span<const PendingLine> block) {
         for (std::size_t i = 0; i < block.size(); ++i) {
             if (i + kSlotAhead < block.size()) {
@@ -175,11 +175,32 @@ std::vector<std::string_view> TextLineTable::LackingLinesOf(std::string_view run
                 PrefetchTextFor(block[i + kTextAhead].hash);
             }
             if (!Holds(block[i])) {
-                lacking.emplace_back(block[i].data, block[i].size);
+                lacking(std::string_view(block[i].data, block[i].size));
             }
         }
     });
+}
+
+std::vector<std::string_view> TextLineTable::LackingLinesOf(std::string_view run) const {
+    std::vector<std::string_view> lacking;
+    ForEachLackingLine(run, [&](std::string_view line) { lacking.push_back(line); });
     return lacking;
+}
+
+std::size_t TextLineTable::WriteLackingLinesOf(std::string_view run, std::string_view line_end,
+                                               std::vector<std::string>& pieces) const {
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    std::size_t count = 0;
+    ForEachLackingLine(run, [&](std::string_view line) {
+        const std::size_t size = line.size() + line_end.size();
+        if (pieces.empty() || pieces.back().size() + size > pieces.back().capacity()) {
+            pieces.emplace_back().reserve(std::max(kPiece, size));
+        }
+        pieces.back().append(line);
+        pieces.back().append(line_end);
+        ++count;
+    });
+    return count;
 }
 
 }  // namespace quillfen

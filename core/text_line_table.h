@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,12 @@ class TextLineTable {
     // text) that the table lacks, in order, as views into `run`.
     std::vector<std::string_view> LackingLinesOf(std::string_view run) const;
 
+    // The same lines written out while they are at hand, each followed by
+    // `line_end`, into `pieces` of about 64 KiB (appended, in order; a text
+    // grown by doubling would hold twice the memory); returns how many.
+    std::size_t WriteLackingLinesOf(std::string_view run, std::string_view line_end,
+                                    std::vector<std::string>& pieces) const;
+
   private:
     struct PendingLine {
         const char* data;
@@ -58,6 +65,10 @@ class TextLineTable {
     bool Holds(const PendingLine& line) const;
     // Fetches the text of the slot that may hold the line hashed `hash`.
     void PrefetchTextFor(std::uint64_t hash) const;
+    // Calls `lacking(line)` for each trimmed non-blank line of `run` that the
+    // table lacks, in order.
+    template <typename Lacking>
+    void ForEachLackingLine(std::string_view run, Lacking&& lacking) const;
     // Calls `visit(block)` for the trimmed non-blank lines of `run`, hashed,
     // kBlock at a time.
     template <typename Visit>

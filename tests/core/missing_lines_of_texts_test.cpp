@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <random>
 #include <string>
 
+#include "core/file_error.h"
 #include "core/line_splitting.h"
 #include "core/missing_lines.h"
 #include "core/threads.h"
@@ -92,6 +96,36 @@ TEST_P(FindMissingLinesOfTextsOnThreadsTest, GivesWhatTheListsGive) {
         EXPECT_EQ(StringsOf(FindMissingLinesOfTextsOnThreads(left, right, GetParam())), expected)
             << lines << " lines";
     }
+}
+
+TEST_P(FindMissingLinesOfTextsOnThreadsTest, WritesOutWhatItFinds) {
+    // Each thread's share goes out as soon as the ones before it have: the
+    // bytes must be the lines in order all the same.
+    std::mt19937 random(GetParam() + 100);
+    const std::string left = RandomText(random, 100'000);
+    const std::string right = RandomText(random, 100'000);
+    std::string expected;
+    for (const std::string& line : ListAnswer(left, right)) {
+        expected += line + "\r\n";
+    }
+    FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const auto written =
+        RightTextLines(right, GetParam()).WriteMissingLinesOf(left, ::fileno(file), "out", "\r\n");
+    std::string bytes(static_cast<std::size_t>(::lseek(::fileno(file), 0, SEEK_END)), '\0');
+    ASSERT_EQ(::pread(::fileno(file), bytes.data(), bytes.size(), 0),
+              static_cast<ssize_t>(bytes.size()));
+    std::fclose(file);
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(written.lines, ListAnswer(left, right).size());
+    EXPECT_EQ(written.end, OutputEnd::Written);
+}
+
+TEST_P(FindMissingLinesOfTextsOnThreadsTest, AFailedWriteIsThrownOnceEveryShareIsDone) {
+    std::mt19937 random(GetParam());
+    const std::string left = RandomText(random, 50'000);
+    EXPECT_THROW(RightTextLines("x\n", GetParam()).WriteMissingLinesOf(left, -1, "out", "\n"),
+                 FileError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOfTextsOnThreadsTest,
