@@ -4,8 +4,10 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,20 +43,65 @@ inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
     return size;
 }
 
+// One bit for each byte of text[at, at + 64) that is a CR or an LF, the
+// first byte in the lowest bit; bytes past the text's end count as neither.
+inline std::uint64_t LineBreakBits(std::string_view text, std::size_t at) {
+    const char* data = text.data() + at;
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (at + 64 <= text.size()) {
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        const __m128i carriage_return = _mm_set1_epi8('\r');
+        for (int part = 0; part < 4; ++part) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return))));
+            bits |= std::uint64_t{found} << (16 * part);
+        }
+        return bits;
+    }
+#endif
+    const std::size_t count = std::min<std::size_t>(64, text.size() - at);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (data[i] == '\n' || data[i] == '\r') {
+            bits |= std::uint64_t{1} << i;
+        }
+    }
+    return bits;
+}
+
 // Calls `visit(line)` for every line of `text`, in order. CR LF, a lone LF and
 // a lone CR each end a line; a last line without a line end is a line too; an
-// empty text has no lines. The line ends are not part of the lines.
+// empty text has no lines. The line ends are not part of the lines. The text
+// is looked at 64 bytes at a time, each line end found from a bit mask.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit&& visit) {
     const std::size_t size = text.size();
     std::size_t begin = 0;
+    std::size_t window = 0;
+    std::uint64_t breaks = size > 0 ? LineBreakBits(text, 0) : 0;
     while (begin < size) {
-        const std::size_t at = FindLineBreak(text, begin);
-        visit(text.substr(begin, at - begin));
-        if (at == size) {
-            return;
+        while (breaks == 0) {
+            window += 64;
+            if (window >= size) {
+                visit(text.substr(begin));
+                return;
+            }
+            breaks = LineBreakBits(text, window);
         }
+        const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(breaks));
+        visit(text.substr(begin, at - begin));
         begin = at + ((text[at] == '\r' && at + 1 < size && text[at + 1] == '\n') ? 2 : 1);
+        // The next line starts at most one byte past this window.
+        if (begin - window >= 64) {
+            window += 64;
+            if (window >= size) {
+                return;
+            }
+            breaks = LineBreakBits(text, window);
+        }
+        breaks &= ~std::uint64_t{0} << (begin - window);
     }
 }
 

@@ -75,6 +75,45 @@ TEST(SplitLinesTest, KeepsEveryLineAsItStands) {
     EXPECT_TRUE(SplitLines("").empty());
 }
 
+// The line rule byte by byte: what ForEachLine must find, however it looks.
+std::vector<std::string> LinesOneByOne(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r' || text[at] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+                ++at;
+            }
+        } else {
+            line += text[at];
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ForEachLineTest, FindsWhatTheRuleGivesAcrossEveryWindowEdge) {
+    // Random texts of the bytes that matter, long enough to span several of
+    // the 64-byte windows, with runs of line ends at and across their edges.
+    std::mt19937 random(11);
+    static constexpr char kBytes[] = {'a', '\r', '\n', 'b', 'c', 'd'};
+    for (std::size_t length = 0; length < 300; ++length) {
+        for (int round = 0; round < 20; ++round) {
+            std::string text;
+            for (std::size_t i = 0; i < length; ++i) {
+                text += kBytes[random() % (round % 2 ? std::size(kBytes) : 3)];
+            }
+            std::vector<std::string> found;
+            ForEachLine(text, [&](std::string_view line) { found.emplace_back(line); });
+            ASSERT_EQ(found, LinesOneByOne(text)) << testing::PrintToString(text);
+        }
+    }
+}
+
 TEST(CountLinesTest, CountsWhatForEachLineFinds) {
     // Every mix of line ends, blocks and block edges: random texts of the
     // bytes that matter, of every length up to a few blocks.
