@@ -52,7 +52,7 @@ inline std::uint64_t LineBreakBits(std::string_view text, std::size_t at) {
     if (at + 64 <= text.size()) {
         const __m128i line_feed = _mm_set1_epi8('\n');
         const __m128i carriage_return = _mm_set1_epi8('\r');
-        for (int part = 0; part < 4; ++part) {
+        for (std::size_t part = 0; part < 4; ++part) {
             const __m128i bytes =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
             const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
