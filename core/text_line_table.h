@@ -15,7 +15,8 @@ namespace quillfen {
 // is eight bytes: 32 bits of the line's hash and where the line starts in the
 // text; its end is found in the text itself. Built by several threads at
 // once, each claiming slots with compare-and-swap: MakeRoomFor once, then
-// InsertLinesOf from any threads, then LackingLinesOf from any threads.
+// PrepareShare from each of the threads that will fill it, InsertLinesOf from
+// any threads, and then LackingLinesOf from any threads.
 class TextLineTable {
   public:
     // Texts this long or longer cannot be held: a slot has 32 bits for where
