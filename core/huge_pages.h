@@ -11,4 +11,10 @@ namespace quillfen {
 // Only advice: nothing fails when the kernel declines.
 void AdviseHugePages(void* data, std::size_t bytes);
 
+// Writes a zero to one byte of every page of [data, data + bytes), within
+// the range, so that the system hands the pages out now, on this thread: a
+// page fault in the middle of the system's own copy into the memory, or
+// from many threads writing at random, costs about twice as much.
+void TouchPages(void* data, std::size_t bytes);
+
 }  // namespace quillfen

@@ -59,15 +59,6 @@ std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<
     return got;
 }
 
-// Writes to every page of [bytes, bytes + size), so that the system hands
-// them out now.
-void TouchPages(char* bytes, std::size_t size) {
-    constexpr std::size_t kPage = 4096;
-    for (std::size_t at = 0; at < size; at += kPage) {
-        static_cast<volatile char*>(bytes)[at] = 0;
-    }
-}
-
 // Reads the `expected` bytes of a regular file from `start` on into `bytes`, in pieces
 // shared among threads: the copying and the fresh memory's page faults are
 // the whole cost of reading a cached file. Returns how many bytes came, fewer
@@ -84,8 +75,6 @@ std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, 
         for (std::size_t piece; (piece = next_piece++) < pieces;) {
             const std::size_t offset = piece * kParallelReadPiece;
             const std::size_t size = std::min(kParallelReadPiece, expected - offset);
-            // Touched first: a page fault in the middle of the system's copy
-            // costs about twice what it costs here.
             TouchPages(bytes + offset, size);
             got[piece] = ReadAt(descriptor, path, {bytes + offset, size}, start + offset);
             // Only the caller's own thread (the last) may report.

@@ -22,14 +22,9 @@ ZeroedPages::ZeroedPages(std::size_t bytes) : size_(bytes) {
 }
 
 void ZeroedPages::HandOutShare(unsigned index, unsigned count) const {
-    constexpr std::size_t kPage = 4096;
-    const std::size_t begin = size_ / count * index / kPage * kPage;
-    const std::size_t end =
-        index + 1 == count ? size_ : size_ / count * (index + 1) / kPage * kPage;
-    auto* const bytes = static_cast<volatile unsigned char*>(data_);
-    for (std::size_t at = begin; at < end; at += kPage) {
-        bytes[at] = 0;
-    }
+    const std::size_t begin = size_ / count * index;
+    const std::size_t end = index + 1 == count ? size_ : size_ / count * (index + 1);
+    TouchPages(static_cast<char*>(data_) + begin, end - begin);
 }
 
 ZeroedPages::~ZeroedPages() {

@@ -20,9 +20,8 @@ class ZeroedPages {
 
     void* data() const { return data_; }
     // Has the system hand out the pages of share `index` of `count` equal
-    // shares now, as a thread of `count` that will use them all calls it:
-    // writing them at random later would have the threads wait for each
-    // other's page faults.
+    // shares now (see TouchPages), as each of `count` threads that will use
+    // them all calls it.
     void HandOutShare(unsigned index, unsigned count) const;
     std::size_t size() const { return size_; }
 
