@@ -51,11 +51,7 @@ bool SameBytes(const char* at, std::string_view line) {
     return true;
 }
 
-bool IsTrimmed(char byte) {
-    return static_cast<unsigned char>(byte) <= 0x20;
-}
-
-// At most seven slots in ten used, so that probe runs stay short; eight
+// At most four slots in five used, so that probe runs stay short; eight
 // slots share a cache line.
 std::size_t SlotCountFor(std::size_t lines) {
     return std::max<std::size_t>(lines * 5 / 4, 16);
@@ -100,7 +96,7 @@ bool TextLineTable::LineAtIs(std::size_t start, std::string_view line) const {
         if (byte == '\n' || byte == '\r') {
             return true;
         }
-        if (!IsTrimmed(byte)) {
+        if (!IsTrimmedByte(byte)) {
             return false;
         }
     }
