@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/cp949_table.h"
+#include "core/line_runs.h"
 #include "core/line_splitting.h"
 #include "core/threads.h"
 #include "core/utf8_validation.h"
@@ -240,23 +241,17 @@ DecodedText DecodeLineByLine(std::string_view bytes) {
 }
 
 // IsValidUtf8 over runs of a long text, one a processor: the runs are cut
-// after a line feed, which no UTF-8 sequence holds.
+// after line ends, which no UTF-8 sequence holds.
 bool IsValidUtf8OnThreads(std::string_view bytes) {
     constexpr std::size_t kOnThreadsFrom = std::size_t{4} << 20;
     const unsigned threads = bytes.size() >= kOnThreadsFrom ? UsableThreads() : 1;
     if (threads == 1) {
         return IsValidUtf8(bytes);
     }
-    std::vector<std::size_t> starts(threads + 1, bytes.size());
-    starts[0] = 0;
-    for (unsigned run = 1; run < threads; ++run) {
-        const std::size_t at =
-            bytes.find('\n', std::max(starts[run - 1], run * bytes.size() / threads));
-        starts[run] = at == std::string_view::npos ? bytes.size() : at + 1;
-    }
+    const std::vector<std::string_view> runs = CutIntoLineRuns(bytes, threads);
     std::atomic<bool> valid = true;
     RunOnThreads(threads, [&](unsigned run) {
-        if (!IsValidUtf8(bytes.substr(starts[run], starts[run + 1] - starts[run]))) {
+        if (!IsValidUtf8(runs[run])) {
             valid = false;
         }
     });
