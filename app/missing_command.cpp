@@ -19,7 +19,6 @@
 #include "core/near_miss.h"
 #include "core/text_file_reading.h"
 #include "core/threads.h"
-#include "core/trim.h"
 #include "ui/error_text.h"
 
 namespace {
@@ -43,11 +42,8 @@ void WriteError(const QString& message) {
 // differences, separated by tabs.
 void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
                        std::span<const std::string_view> missing) {
-    std::vector<std::string_view> left;
-    std::vector<std::string_view> right;
-    quillfen::ForEachLine(left_text, [&](std::string_view line) { left.push_back(line); });
-    quillfen::ForEachLine(right_text,
-                          [&](std::string_view line) { right.push_back(quillfen::Trim(line)); });
+    const std::vector<std::string_view> left = quillfen::LineViewsOf(left_text);
+    const std::vector<std::string_view> right = quillfen::TrimmedLineViewsOf(right_text);
     const auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
     std::vector<std::string> lines;
     std::size_t left_line = 0;

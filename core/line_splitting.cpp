@@ -75,6 +75,21 @@ LineList Split(std::string owned_text, std::optional<std::size_t> line_count,
 
 }  // namespace
 
+std::vector<std::string_view> LineViewsOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(CountLines(text));
+    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text) {
+    std::vector<std::string_view> lines = LineViewsOf(text);
+    for (std::string_view& line : lines) {
+        line = Trim(line);
+    }
+    return lines;
+}
+
 LineList SplitLines(std::string text) {
     return Split(std::move(text), std::nullopt, {}, [](std::string_view line) { return line; });
 }

@@ -108,6 +108,11 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 // How many lines ForEachLine finds in `text`.
 std::size_t CountLines(std::string_view text);
 
+// Views of the lines of `text` (as ForEachLine splits it), as they stand or
+// trimmed; `text` must outlive them.
+std::vector<std::string_view> LineViewsOf(std::string_view text);
+std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text);
+
 // The lines of `text` (as ForEachLine splits it), exactly as they stand, as
 // views into the text, which the list keeps.
 LineList SplitLines(std::string text);

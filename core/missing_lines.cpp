@@ -124,11 +124,8 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
 
 std::vector<std::string_view> RightTextLines::MissingLinesOf(std::string_view left_text) && {
     if (!table_) {
-        std::vector<std::string_view> left;
-        std::vector<std::string_view> right;
-        ForEachLine(left_text, [&](std::string_view line) { left.push_back(line); });
-        ForEachLine(right_text_, [&](std::string_view line) { right.push_back(Trim(line)); });
-        return FindMissingLinesOnThreads(left, right, threads_);
+        return FindMissingLinesOnThreads(LineViewsOf(left_text), TrimmedLineViewsOf(right_text_),
+                                         threads_);
     }
     const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
     std::vector<std::vector<std::string_view>> parts(threads_);
