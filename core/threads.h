@@ -55,28 +55,41 @@ void RunOnThreads(unsigned threads, Work&& work) {
     }
 }
 
+// Between two steps of a team's work, the team learns whether one of its
+// threads has failed: the barrier's completion, which runs once every thread
+// has arrived and before any goes on, copies the failure into `stop`. So each
+// thread leaves a wait with the same answer, and none can see a failure that
+// the others did not see at that wait.
+struct StopWhenOneFailed {
+    const std::atomic<bool>* one_failed;
+    std::atomic<bool>* stop;
+    void operator()() const noexcept { stop->store(one_failed->load()); }
+};
+using TeamBarrier = std::barrier<StopWhenOneFailed>;
+
 // One thread of a team that RunAsTeam runs: its place in the team, the
 // team's size, and a wait for the whole team between the steps of the work.
 class TeamThread {
   public:
-    TeamThread(unsigned index, unsigned count, std::barrier<>& between_steps,
-               const std::atomic<bool>& one_failed)
-        : index_(index), count_(count), between_steps_(between_steps), one_failed_(one_failed) {}
+    TeamThread(unsigned index, unsigned count, TeamBarrier& between_steps,
+               const std::atomic<bool>& stop)
+        : index_(index), count_(count), between_steps_(between_steps), stop_(stop) {}
 
     unsigned index() const { return index_; }
     unsigned count() const { return count_; }
     // Returns once every thread of the team has come here or has failed;
-    // false when one has failed, and the work should stop.
+    // false when one has failed, and the work should stop. Every thread
+    // gets the same answer at the same wait.
     [[nodiscard]] bool WaitForTheOthers() {
         between_steps_.arrive_and_wait();
-        return !one_failed_.load();
+        return !stop_.load();
     }
 
   private:
     unsigned index_;
     unsigned count_;
-    std::barrier<>& between_steps_;
-    const std::atomic<bool>& one_failed_;
+    TeamBarrier& between_steps_;
+    const std::atomic<bool>& stop_;
 };
 
 // Runs `work(team_thread)` on a team of up to `threads` threads, the caller's
@@ -84,7 +97,7 @@ class TeamThread {
 // steps starts its threads once, not once a step. The team is as large as
 // the system lets it be (work must share itself out by count(), not by
 // `threads`). A thread that throws leaves the team, so that the others do
-// not wait for it, and tells them to stop at their next wait; the first
+// not wait for it, and all of them stop at the next wait; the first
 // exception is rethrown once all are done.
 template <typename Work>
 void RunAsTeam(unsigned threads, Work&& work) {
@@ -92,10 +105,11 @@ void RunAsTeam(unsigned threads, Work&& work) {
     std::vector<std::exception_ptr> failures(threads);
     std::latch team_known(1);
     unsigned team_size = 1;
-    std::optional<std::barrier<>> between_steps;
     std::atomic<bool> one_failed = false;
+    std::atomic<bool> stop = false;
+    std::optional<TeamBarrier> between_steps;
     const auto run = [&](unsigned index) {
-        TeamThread me(index, team_size, *between_steps, one_failed);
+        TeamThread me(index, team_size, *between_steps, stop);
         try {
             work(me);
         } catch (...) {
@@ -118,7 +132,7 @@ void RunAsTeam(unsigned threads, Work&& work) {
         } catch (const std::system_error&) {
         }
         team_size = static_cast<unsigned>(workers.size()) + 1;
-        between_steps.emplace(team_size);
+        between_steps.emplace(team_size, StopWhenOneFailed{&one_failed, &stop});
         team_known.count_down();
         run(team_size - 1);
     }

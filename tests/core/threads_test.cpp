@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <new>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace quillfen {
@@ -48,6 +53,43 @@ TEST_P(RunAsTeamTest, AFailureStopsTheOthersAtTheirNextWaitAndIsRethrown) {
                            }),
                  std::runtime_error);
     EXPECT_EQ(went_on, 0);
+}
+
+// A failure in the step after a wait, as running out of memory while making
+// room does: a thread that wakes late from that wait must still meet the
+// others at the next one. Many rounds, since the hang needed a late waker.
+TEST_P(RunAsTeamTest, AFailureRightAfterAWaitStopsEveryThreadAtTheNextWait) {
+    const unsigned threads = GetParam();
+    auto rounds = std::async(std::launch::async, [threads] {
+        for (int round = 0; round < 2000; ++round) {
+            std::atomic<int> went_on = 0;
+            try {
+                RunAsTeam(threads, [&](TeamThread& me) {
+                    if (!me.WaitForTheOthers()) {
+                        return;
+                    }
+                    if (me.index() == 0) {
+                        throw std::bad_alloc();
+                    }
+                    if (!me.WaitForTheOthers()) {
+                        return;
+                    }
+                    ++went_on;
+                });
+                return false;
+            } catch (const std::bad_alloc&) {
+            }
+            if (went_on != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (rounds.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the team hung at a wait after one of its threads failed";
+        std::_Exit(1);
+    }
+    EXPECT_TRUE(rounds.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RunAsTeamTest, ::testing::Values(1u, 2u, 7u, UsableThreads()));
