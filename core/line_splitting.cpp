@@ -1,5 +1,7 @@
 #include "core/line_splitting.h"
 
+#include <algorithm>
+
 #include "core/line_runs.h"
 #include "core/threads.h"
 #include "core/trim.h"
@@ -74,6 +76,15 @@ LineList Split(std::string owned_text, std::optional<std::size_t> line_count,
 }
 
 }  // namespace
+
+std::size_t CountNonBlankLines(std::string_view text) {
+    std::size_t count = 0;
+    ForEachLine(text, [&](std::string_view line) {
+        // Most lines start with what trimming keeps: the loop ends at once.
+        count += std::find_if_not(line.begin(), line.end(), IsTrimmedByte) != line.end();
+    });
+    return count;
+}
 
 std::vector<std::string_view> LineViewsOf(std::string_view text) {
     std::vector<std::string_view> lines;

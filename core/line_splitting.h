@@ -108,6 +108,9 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 // How many lines ForEachLine finds in `text`.
 std::size_t CountLines(std::string_view text);
 
+// How many of them are not blank once trimmed (see Trim).
+std::size_t CountNonBlankLines(std::string_view text);
+
 // Views of the lines of `text` (as ForEachLine splits it), as they stand or
 // trimmed; `text` must outlive them.
 std::vector<std::string_view> LineViewsOf(std::string_view text);

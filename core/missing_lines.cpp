@@ -92,15 +92,16 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
     TextLineTable& table = table_.emplace(right_text, ProcessHashSeed());
     const std::vector<std::string_view> runs = CutIntoLineRuns(right_text, threads_);
     std::vector<std::size_t> lines(threads_, 0);
-    // One team for all the steps, each shared among it: the lines counted,
-    // the table made and its pages handed out, the lines put in.
+    // One team for all the steps, each shared among it: the lines that can
+    // be entries counted (a blank line takes no slot), the table made and
+    // its pages handed out, the lines put in.
     RunAsTeam(threads_, [&](TeamThread& me) {
         const auto for_my_runs = [&](auto&& step) {
             for (unsigned run = me.index(); run < threads_; run += me.count()) {
                 step(run);
             }
         };
-        for_my_runs([&](unsigned run) { lines[run] = CountLines(runs[run]); });
+        for_my_runs([&](unsigned run) { lines[run] = CountNonBlankLines(runs[run]); });
         if (!me.WaitForTheOthers()) {
             return;
         }

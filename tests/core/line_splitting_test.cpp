@@ -114,7 +114,7 @@ TEST(ForEachLineTest, FindsWhatTheRuleGivesAcrossEveryWindowEdge) {
     }
 }
 
-TEST(CountLinesTest, CountsWhatForEachLineFinds) {
+TEST(CountLinesTest, CountsWhatForEachLineFindsAndHowManyAreNotBlank) {
     // Every mix of line ends, blocks and block edges: random texts of the
     // bytes that matter, of every length up to a few blocks.
     std::mt19937 random(7);
@@ -126,8 +126,13 @@ TEST(CountLinesTest, CountsWhatForEachLineFinds) {
                 text += kBytes[random() % std::size(kBytes)];
             }
             std::size_t expected = 0;
-            ForEachLine(text, [&](std::string_view) { ++expected; });
+            std::size_t non_blank = 0;
+            ForEachLine(text, [&](std::string_view line) {
+                ++expected;
+                non_blank += !Trim(line).empty();
+            });
             ASSERT_EQ(CountLines(text), expected) << testing::PrintToString(text);
+            ASSERT_EQ(CountNonBlankLines(text), non_blank) << testing::PrintToString(text);
         }
     }
 }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -147,6 +149,36 @@ TEST(FindMissingLinesOfTextsTest, ResultsViewIntoTheLeftText) {
     const auto missing = FindMissingLinesOfTexts(left, "b");
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].data(), left.data() + 1);
+}
+
+// Blank lines take no slot, so they must not take room either: a right text
+// of 200 million blank lines needs no table of 2 GB. Run in a child process
+// under a limit on its address space, which the sanitizers' own reservations
+// would exceed.
+TEST(RightTextLinesTest, BlankLinesTakeNoRoomInTheTable) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer";
+#else
+    const std::string right(std::size_t{200} << 20, '\n');
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{std::size_t{1} << 30, std::size_t{1} << 30};
+        int code = 3;
+        try {
+            if (::setrlimit(RLIMIT_AS, &limit) == 0) {
+                code = RightTextLines(right, UsableThreads()).MissingLinesOf("a\n").size() == 1 ? 0
+                                                                                                : 1;
+            }
+        } catch (...) {
+            code = 2;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: out of memory, 3: no limit could be set";
+#endif
 }
 
 }  // namespace
