@@ -37,6 +37,17 @@ void WriteError(const QString& message) {
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
 }
 
+// A file with lines that hold units that are no character is still compared,
+// those units kept as their bytes; the user hears of it.
+void WarnOfDamagedLines(const QString& name, const quillfen::DecodedText& side) {
+    if (side.damaged_lines != 0) {
+        WriteError(
+            QStringLiteral("%1: %2 (그 바이트는 값 그대로 읽었습니다)")
+                .arg(name, QString::fromStdString(quillfen::DescribeEncoding(
+                               side.encoding, side.lines_in_other_encoding, side.damaged_lines))));
+    }
+}
+
 // For each missing line that the right file holds in another form, a line on
 // standard error: its line number in the left file, the right one's, and the
 // differences, separated by tabs.
@@ -89,6 +100,9 @@ int RunMissingCommand(const CommandLine& command_line) {
                 right_lines.emplace(right, quillfen::ThreadsForTexts(2 * right.size()));
             }
         });
+        for (int side = 0; side < 2; ++side) {
+            WarnOfDamagedLines(names[side], *sides[side]);
+        }
         const std::string_view left = sides[0]->utf8;
         const std::string_view right = sides[1]->utf8;
         if (!command_line.count() && !command_line.explain() && !command_line.log()) {

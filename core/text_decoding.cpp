@@ -23,6 +23,8 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
+constexpr std::string_view kUtf32LittleEndianBom{"\xFF\xFE\0\0", 4};
+constexpr std::string_view kUtf32BigEndianBom{"\0\0\xFE\xFF", 4};
 
 void AppendCodePoint(std::string& out, char32_t code_point) {
     char encoded[4];
@@ -50,7 +52,7 @@ void AppendRawByte(std::string& out, std::uint8_t byte) {
     AppendCodePoint(out, byte);
 }
 
-// UTF-8: well-formed sequences as they stand, any other byte kept by rule 4.
+// UTF-8: well-formed sequences as they stand, any other byte kept by rule 5.
 void AppendUtf8KeepingBrokenBytes(std::string& out, std::string_view bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
@@ -65,46 +67,98 @@ void AppendUtf8KeepingBrokenBytes(std::string& out, std::string_view bytes) {
     }
 }
 
-std::string DecodeUtf8KeepingBrokenBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    AppendUtf8KeepingBrokenBytes(out, bytes);
-    return out;
+// A code unit of UTF-16 or UTF-32 as the file holds it.
+template <std::size_t kBytes>
+char32_t UnitAt(std::string_view bytes, std::size_t index, bool big_endian) {
+    char32_t unit = 0;
+    for (std::size_t k = 0; k < kBytes; ++k) {
+        const auto byte = static_cast<std::uint8_t>(bytes[kBytes * index + k]);
+        unit |= char32_t{byte} << (8 * (big_endian ? kBytes - 1 - k : k));
+    }
+    return unit;
 }
 
-std::optional<std::string> DecodeUtf16(std::string_view bytes, bool big_endian) {
-    if (bytes.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    const auto unit = [&](std::size_t index) -> char16_t {
-        const auto first = static_cast<std::uint8_t>(bytes[2 * index]);
-        const auto second = static_cast<std::uint8_t>(bytes[2 * index + 1]);
-        return big_endian ? static_cast<char16_t>(first << 8 | second)
-                          : static_cast<char16_t>(second << 8 | first);
+bool IsLineEnd(char32_t code_point) {
+    return code_point == U'\n' || code_point == U'\r';
+}
+
+// Decodes UTF-16 (kBytes 2) or UTF-32 (kBytes 4) into `decoded`. A unit that
+// is no character (an unpaired surrogate, a UTF-32 value past U+10FFFF) and
+// bytes left over at the end are kept by rule 5, byte by byte in file order;
+// each line that holds one is counted as damaged.
+template <std::size_t kBytes>
+void DecodeWideText(std::string_view bytes, bool big_endian, DecodedText& decoded) {
+    const std::size_t units = bytes.size() / kBytes;
+    std::string& out = decoded.utf8;
+    out.reserve(bytes.size() * 3 / kBytes);
+    bool line_damaged = false;
+    const auto keep_bytes = [&](std::size_t from, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            AppendRawByte(out, static_cast<std::uint8_t>(bytes[from + k]));
+        }
+        line_damaged = true;
     };
-    const std::size_t units = bytes.size() / 2;
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
     for (std::size_t index = 0; index < units; ++index) {
-        const char16_t first = unit(index);
-        if (first >= 0xD800 && first <= 0xDBFF) {
-            if (index + 1 == units) {
-                return std::nullopt;
+        const char32_t first = UnitAt<kBytes>(bytes, index, big_endian);
+        const bool surrogate = first >= 0xD800 && first <= 0xDFFF;
+        if (kBytes == 2 && first <= 0xDBFF && surrogate && index + 1 < units) {
+            const char32_t second = UnitAt<kBytes>(bytes, index + 1, big_endian);
+            if (second >= 0xDC00 && second <= 0xDFFF) {
+                AppendCodePoint(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+                ++index;
+                continue;
             }
-            const char16_t second = unit(index + 1);
-            if (second < 0xDC00 || second > 0xDFFF) {
-                return std::nullopt;
-            }
-            AppendCodePoint(
-                out, 0x10000 + ((char32_t{first} - 0xD800) << 10) + (char32_t{second} - 0xDC00));
-            ++index;
-        } else if (first >= 0xDC00 && first <= 0xDFFF) {
-            return std::nullopt;
-        } else {
-            AppendCodePoint(out, first);
+        }
+        if (surrogate || first > 0x10FFFF) {
+            keep_bytes(kBytes * index, kBytes);
+            continue;
+        }
+        AppendCodePoint(out, first);
+        if (IsLineEnd(first)) {
+            decoded.damaged_lines += line_damaged;
+            line_damaged = false;
         }
     }
-    return out;
+    if (bytes.size() % kBytes != 0) {
+        keep_bytes(kBytes * units, bytes.size() % kBytes);
+    }
+    decoded.damaged_lines += line_damaged;
+}
+
+// Without a byte-order mark, UTF-16 shows itself by the zero bytes of its
+// ASCII characters and line ends, all at odd offsets (little endian) or all
+// at even ones (big endian), and by units that are nearly all characters
+// that text holds. Looks at the start of the text only; says whether it is
+// UTF-16, and if so, big endian or not.
+std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
+    constexpr std::size_t kSample = std::size_t{64} << 10;
+    if (bytes.size() < 4 || bytes.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    const std::string_view sample = bytes.substr(0, std::min(bytes.size(), kSample));
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t at = sample.find('\0'); at != std::string_view::npos;
+         at = sample.find('\0', at + 1)) {
+        ++zeros[at % 2];
+    }
+    const bool big_endian = zeros[0] > zeros[1];
+    const std::size_t dominant = zeros[big_endian ? 0 : 1];
+    const std::size_t other = zeros[big_endian ? 1 : 0];
+    // A Hangul syllable such as U+AE00 has a zero byte at the other offset.
+    if (dominant == 0 || dominant <= 3 * other) {
+        return std::nullopt;
+    }
+    const std::size_t units = sample.size() / 2;
+    std::size_t plausible = 0;
+    for (std::size_t index = 0; index < units; ++index) {
+        const char32_t unit = UnitAt<2>(sample, index, big_endian);
+        plausible += unit == U'\t' || IsLineEnd(unit) || (unit >= 0x20 && unit < 0x7F) ||
+                     (unit >= 0xA0 && unit != 0xFFFE && unit != 0xFFFF);
+    }
+    if (plausible * 10 < units * 9) {
+        return std::nullopt;
+    }
+    return big_endian;
 }
 
 // The end of the run of ASCII bytes that starts at `at`.
@@ -146,7 +200,7 @@ bool AppendCp949(std::string& out, std::string_view bytes, const detail::Cp949Pa
             }
         }
         // A high byte starts a pair or is no character at all: alone it is
-        // kept by rule 4 (the vendor table's private-use code for a lone 0xFF
+        // kept by rule 5 (the vendor table's private-use code for a lone 0xFF
         // would show nothing). Its next byte is read afresh, so an ASCII
         // character after a broken byte survives.
         AppendRawByte(out, lead);
@@ -195,8 +249,9 @@ void ForEachRawLine(std::string_view bytes, Visit&& visit) {
     }
 }
 
-// Rule 3: a text that is not valid UTF-8 as a whole, read line by line.
-DecodedText DecodeLineByLine(std::string_view bytes) {
+// Rule 3: a text that is not valid UTF-8 as a whole, read line by line;
+// `utf8_by_mark` when a byte-order mark has said that the text is UTF-8.
+DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
     std::size_t utf8_lines = 0;
     ForEachRawLine(bytes, [&](std::string_view line, std::string_view) {
         // A CP949 line is seldom even one UTF-8 sequence long: look at the
@@ -207,7 +262,7 @@ DecodedText DecodeLineByLine(std::string_view bytes) {
     });
     // Most files that are not UTF-8 have no line of it at all: they are
     // CP949 through and through, and go the short way.
-    if (utf8_lines == 0) {
+    if (utf8_lines == 0 && !utf8_by_mark) {
         return {DecodeCp949(bytes), TextEncoding::Cp949};
     }
     const detail::Cp949Pairs pairs;
@@ -215,8 +270,11 @@ DecodedText DecodeLineByLine(std::string_view bytes) {
     ForEachRawLine(bytes, [&](std::string_view line, std::string_view) {
         cp949_only_lines += !IsAscii(line) && !IsValidUtf8(line) && IsValidCp949(line, pairs);
     });
-    const bool utf8 = utf8_lines > cp949_only_lines;
-    DecodedText decoded{{}, utf8 ? TextEncoding::Utf8 : TextEncoding::Cp949};
+    const bool utf8 = utf8_by_mark || utf8_lines > cp949_only_lines;
+    DecodedText decoded{{},
+                        utf8_by_mark ? TextEncoding::Utf8WithBom
+                        : utf8       ? TextEncoding::Utf8
+                                     : TextEncoding::Cp949};
     decoded.utf8.reserve(bytes.size() * 3 / 2);
     ForEachRawLine(bytes, [&](std::string_view line, std::string_view line_end) {
         if (IsAscii(line)) {
@@ -270,6 +328,10 @@ std::string_view EncodingName(TextEncoding encoding) {
             return "UTF-16 LE";
         case TextEncoding::Utf16BigEndian:
             return "UTF-16 BE";
+        case TextEncoding::Utf32LittleEndian:
+            return "UTF-32 LE";
+        case TextEncoding::Utf32BigEndian:
+            return "UTF-32 BE";
         case TextEncoding::Cp949:
             return "CP949";
     }
@@ -278,37 +340,58 @@ std::string_view EncodingName(TextEncoding encoding) {
 
 DecodedText DecodeText(std::string owned_bytes) {
     const std::string_view bytes = owned_bytes;
+    const auto wide = [&](TextEncoding encoding, std::size_t mark, auto decode) {
+        DecodedText decoded{{}, encoding};
+        decode(bytes.substr(mark), decoded);
+        return decoded;
+    };
+    // UTF-32 LE's mark starts with UTF-16 LE's, so it is looked for first.
+    if (bytes.starts_with(kUtf32LittleEndianBom)) {
+        return wide(TextEncoding::Utf32LittleEndian, 4,
+                    [](std::string_view text, auto& out) { DecodeWideText<4>(text, false, out); });
+    }
+    if (bytes.starts_with(kUtf32BigEndianBom)) {
+        return wide(TextEncoding::Utf32BigEndian, 4,
+                    [](std::string_view text, auto& out) { DecodeWideText<4>(text, true, out); });
+    }
+    if (bytes.starts_with(kUtf16LittleEndianBom) || bytes.starts_with(kUtf16BigEndianBom)) {
+        const bool big_endian = bytes.starts_with(kUtf16BigEndianBom);
+        return wide(
+            big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian, 2,
+            [&](std::string_view text, auto& out) { DecodeWideText<2>(text, big_endian, out); });
+    }
     if (bytes.starts_with(kUtf8Bom)) {
+        // The mark says how the file was saved, not that no line was pasted
+        // in from elsewhere: the lines are read by rule 4, in UTF-8 first.
         if (IsValidUtf8OnThreads(bytes.substr(kUtf8Bom.size()))) {
             owned_bytes.erase(0, kUtf8Bom.size());
             return {std::move(owned_bytes), TextEncoding::Utf8WithBom};
         }
-        return {DecodeUtf8KeepingBrokenBytes(bytes.substr(kUtf8Bom.size())),
-                TextEncoding::Utf8WithBom};
+        return DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true);
     }
-    if (bytes.starts_with(kUtf16LittleEndianBom)) {
-        if (auto text = DecodeUtf16(bytes.substr(2), false)) {
-            return {std::move(*text), TextEncoding::Utf16LittleEndian};
-        }
-    } else if (bytes.starts_with(kUtf16BigEndianBom)) {
-        if (auto text = DecodeUtf16(bytes.substr(2), true)) {
-            return {std::move(*text), TextEncoding::Utf16BigEndian};
-        }
-    } else if (IsValidUtf8OnThreads(bytes)) {
+    if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
+        return wide(
+            *big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian, 0,
+            [&](std::string_view text, auto& out) { DecodeWideText<2>(text, *big_endian, out); });
+    }
+    if (IsValidUtf8OnThreads(bytes)) {
         return {std::move(owned_bytes), TextEncoding::Utf8};
     }
-    return DecodeLineByLine(bytes);
+    return DecodeLineByLine(bytes, false);
 }
 
-std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding) {
+std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding,
+                             std::size_t damaged_lines) {
     std::string name(EncodingName(encoding));
-    if (lines_in_other_encoding == 0) {
-        return name;
+    if (lines_in_other_encoding != 0) {
+        const std::string_view other = EncodingName(
+            encoding == TextEncoding::Cp949 ? TextEncoding::Utf8 : TextEncoding::Cp949);
+        name += " + " + std::string(other) + " (" + std::to_string(lines_in_other_encoding) + "줄)";
     }
-    const std::string_view other =
-        EncodingName(encoding == TextEncoding::Cp949 ? TextEncoding::Utf8 : TextEncoding::Cp949);
-    return name + " + " + std::string(other) + " (" + std::to_string(lines_in_other_encoding) +
-           "줄)";
+    if (damaged_lines != 0) {
+        name += ", 깨진 문자가 있는 줄 " + std::to_string(damaged_lines) + "줄";
+    }
+    return name;
 }
 
 }  // namespace quillfen

@@ -12,10 +12,13 @@ enum class TextEncoding {
     Utf8WithBom,
     Utf16LittleEndian,
     Utf16BigEndian,
+    Utf32LittleEndian,
+    Utf32BigEndian,
     Cp949,
 };
 
-// A short name for the user: "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE", "CP949".
+// A short name for the user: "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE",
+// "UTF-32 LE", "UTF-32 BE", "CP949".
 std::string_view EncodingName(TextEncoding encoding);
 
 struct DecodedText {
@@ -28,26 +31,37 @@ struct DecodedText {
     // one encoding.
     std::size_t lines_in_encoding = 0;
     std::size_t lines_in_other_encoding = 0;
+    // For UTF-16 and UTF-32: how many lines hold a unit that is no character,
+    // kept by rule 5.
+    std::size_t damaged_lines = 0;
 };
 
-// `encoding`'s name, or for a mixed text both names with their line counts:
-// "UTF-8 + CP949 (3줄)".
-std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding);
+// `encoding`'s name, for a mixed text both names with their line counts
+// ("UTF-8 + CP949 (3줄)"), and the count of damaged lines when there are any
+// ("UTF-16 LE, 깨진 문자가 있는 줄 1줄").
+std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding,
+                             std::size_t damaged_lines = 0);
 
 // Decodes a whole file's bytes into UTF-8. The rules, in order:
-//  1. A byte-order mark decides: UTF-8, or UTF-16 little or big endian; the mark
-//     itself is dropped. UTF-16 that is broken (an odd byte count, an unpaired
-//     surrogate) is read by rule 3 instead, mark included.
-//  2. Bytes that are valid UTF-8 as a whole are UTF-8.
-//  3. Anything else is read line by line (lines end at CR or LF, which no
+//  1. A byte-order mark decides: UTF-32 or UTF-16, little or big endian, or
+//     UTF-8; the mark itself is dropped. In UTF-16 and UTF-32, a unit that is
+//     no character (an unpaired surrogate, a value past U+10FFFF) and bytes
+//     left over at the end are kept by rule 5; the rest read right. After a
+//     UTF-8 mark, a text that is not valid UTF-8 as a whole is read by rule 4
+//     with UTF-8 as its encoding.
+//  2. Without a mark, a text whose start is UTF-16 by the look of it (the zero
+//     bytes of ASCII characters at every other offset, and nearly every unit
+//     a character of text) is read as UTF-16.
+//  3. Bytes that are valid UTF-8 as a whole are UTF-8.
+//  4. Anything else is read line by line (lines end at CR or LF, which no
 //     UTF-8 or CP949 character contains). The text's encoding is UTF-8 when
 //     more of its lines are valid UTF-8 than are valid only in CP949, else
 //     CP949. A line valid in the text's encoding is read in it; a line valid
 //     only in the other one is read in that one; a line valid in neither is
-//     read in the text's encoding by rule 4. So a text without a line of
+//     read in the text's encoding by rule 5. So a text without a line of
 //     valid UTF-8 outside ASCII is CP949 as a whole, and one stray byte in a
 //     UTF-8 file costs only its own line.
-//  4. A byte that is no character in the chosen encoding is kept as the
+//  5. A byte that is no character in the chosen encoding is kept as the
 //     character with the byte's value (as ISO 8859-1 reads it): no byte is
 //     dropped and none becomes a replacement character.
 // Takes the bytes, so that UTF-8, the common case, is handed back without a

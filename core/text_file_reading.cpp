@@ -188,7 +188,7 @@ TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress
         SplitTrimmedLines(
             std::move(decoded.utf8), line_count,
             [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
-        decoded.encoding, decoded.lines_in_other_encoding};
+        decoded.encoding, decoded.lines_in_other_encoding, decoded.damaged_lines};
     Report(progress, 1.0);
     return result;
 }

@@ -17,6 +17,8 @@ struct TextFileLines {
     // For a file whose lines are partly in the other encoding: how many (see
     // DecodedText).
     std::size_t lines_in_other_encoding = 0;
+    // Lines that hold a unit that is no character (see DecodedText).
+    std::size_t damaged_lines = 0;
 };
 
 // What a decoded text will make, known before its lines are built.

@@ -162,8 +162,8 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, ListPane& pane,
             [&](const quillfen::TextShape& shape) {
                 RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
             });
-        encoding = QString::fromStdString(
-            quillfen::DescribeEncoding(file.encoding, file.lines_in_other_encoding));
+        encoding = QString::fromStdString(quillfen::DescribeEncoding(
+            file.encoding, file.lines_in_other_encoding, file.damaged_lines));
         ShowProgress(indicator, kShareOfReadingTheFile);
         pane.AppendLines(std::move(file.lines));
     } catch (const std::bad_alloc&) {

@@ -18,6 +18,11 @@ seq 1 200000 > long.txt
 printf 'apple\n홍길동\xC2\xA0\nzzz\n' > near-left.txt
 printf 'x\nApple\n홍길동\n' > near-right.txt
 mkdir folder
+# UTF-16 with a byte-order mark and one stray byte at the end: still read.
+printf '\xFF\xFEa\0p\0p\0l\0e\0\n\0p\0e\0a\0r\0\n\0z' > flawed16.txt
+printf 'apple\n' > apple.txt
+# A UTF-8 file with a mark and one line pasted in from CP949.
+printf '\xEF\xBB\xBFabc\r\n\xB1\xE8\xC3\xB6\xBC\xF6\r\n' > bom-cp949.txt
 
 passed=0
 failed=0
@@ -68,6 +73,9 @@ check "one file only" "" '' 2 "quillfen: --missing에는 파일이 꼭 두 개" 
 check "standard input twice" "" '' 2 "quillfen: 표준 입력(-)은 한쪽에만" -m - -
 check "an option without --missing" "" '' 2 "quillfen: --crlf, --log" --count left.txt
 check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
+check "UTF-16 with a flaw: read, and said" "" 'pear\nz\n' 1 \
+  "quillfen: flawed16.txt: UTF-16 LE, 깨진 문자가 있는 줄 1줄" -m flawed16.txt apple.txt
+check "a CP949 line after a UTF-8 mark" "" '' 0 "" -m bom-cp949.txt all.txt
 check "version" "" 'quillfen 0.1.0\n' 0 "" --version
 check "explain why a line looks present" "" 'apple\n홍길동\xC2\xA0\nzzz\n' 1 $'1\t2\t대소문자' \
   -m --explain near-left.txt near-right.txt

@@ -15,6 +15,7 @@ struct DecodingCase {
     std::string expected_utf8;
     TextEncoding expected_encoding;
     std::size_t expected_lines_in_other = 0;
+    std::size_t expected_damaged_lines = 0;
 };
 
 void PrintTo(const DecodingCase& c, std::ostream* out) {
@@ -29,6 +30,7 @@ TEST_P(DecodingTest, DecodesByTheRules) {
     EXPECT_EQ(decoded.utf8, c.expected_utf8);
     EXPECT_EQ(decoded.encoding, c.expected_encoding);
     EXPECT_EQ(decoded.lines_in_other_encoding, c.expected_lines_in_other);
+    EXPECT_EQ(decoded.damaged_lines, c.expected_damaged_lines);
 }
 
 using namespace std::string_literals;
@@ -54,17 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
                      TextEncoding::Utf16BigEndian},
         DecodingCase{"Utf16SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80",
                      TextEncoding::Utf16LittleEndian},
-        // Broken UTF-16 is read as CP949, so its bytes survive; FF and FE are
-        // no CP949 characters and are kept as themselves.
-        DecodingCase{"Utf16OddLengthFallsBack", "\xFF\xFE\x41\x00\x42"s,
-                     "\xC3\xBF\xC3\xBE"
-                     "A\0B"s,
-                     TextEncoding::Cp949},
-        DecodingCase{"Utf16UnpairedSurrogateFallsBack", "\xFF\xFE\x00\xD8\x41\x00"s,
-                     "\xC3\xBF\xC3\xBE\0\xC3\x98"
-                     "A\0"s,
-                     TextEncoding::Cp949},
+        // Broken UTF-16 costs only the line that holds the flaw: its bad
+        // unit, or the byte left over, is kept byte by byte.
+        DecodingCase{"Utf16OddLengthKeepsTheLastByte", "\xFF\xFE\x41\x00\x42"s, "AB",
+                     TextEncoding::Utf16LittleEndian, 0, 1},
+        DecodingCase{"Utf16UnpairedSurrogateCostsItsLineOnly",
+                     "\xFF\xFE"
+                     "a\0p\0p\0l\0e\0\n\0"
+                     "x\0\x00\xD8y\0\r\0\n\0"
+                     "p\0e\0a\0r\0"s,
+                     "apple\nx\0\xC3\x98y\r\npear"s, TextEncoding::Utf16LittleEndian, 0, 1},
+        DecodingCase{"Utf16BigEndianLowSurrogateFirst",
+                     "\xFE\xFF\xDC\x00\x00\x41\x00\n\x00\x42\x00\n"s, "\xC3\x9C\0A\nB\n"s,
+                     TextEncoding::Utf16BigEndian, 0, 1},
+        DecodingCase{"Utf32LittleEndian", "\xFF\xFE\0\0\x5C\xD5\0\0\n\0\0\0\x00\xF6\x01\0"s,
+                     "한\n\xF0\x9F\x98\x80", TextEncoding::Utf32LittleEndian},
+        DecodingCase{"Utf32BigEndianWithAValueTooLarge",
+                     "\0\0\xFE\xFF\0\0\0a\0\0\0\n\0\x11\0\0\0\0\0b"s, "a\n\0\x11\0\0b"s,
+                     TextEncoding::Utf32BigEndian, 0, 1},
+        // Without a mark, UTF-16 is known by its zero bytes.
+        DecodingCase{"Utf16LittleEndianWithoutMark",
+                     "h\0o\0n\0g\0\r\0\n\0\x5C\xD5\x00\xAE\r\0\n\0"s, "hong\r\n한글\r\n",
+                     TextEncoding::Utf16LittleEndian},
+        DecodingCase{"Utf16BigEndianWithoutMark", "\xD5\x5C\xAE\x00\0\n\0a\0b\0c"s, "한글\nabc",
+                     TextEncoding::Utf16BigEndian},
+        DecodingCase{"NulsAtBothOffsetsAreNoUtf16", "a\0\0b\0c\0\0"s, "a\0\0b\0c\0\0"s,
+                     TextEncoding::Utf8},
         DecodingCase{"Cp949Hangul", "\xC7\xD1\xB1\xDB\r\n", "한글\r\n", TextEncoding::Cp949},
+        // Even-sized CP949 Hangul reads as Hangul in UTF-16 too, but has no
+        // zero byte.
+        DecodingCase{"Cp949EvenHangulIsNoUtf16", "\xC8\xAB\xB1\xE6\xB5\xBF", "홍길동",
+                     TextEncoding::Cp949},
         DecodingCase{"Cp949ExtendedUhc", "\x8C\x63\xC1\x64\x94\xEE", "똠햏뷁", TextEncoding::Cp949},
         DecodingCase{"Cp949SymbolAndBackslash", "\xA1\xC6\\", "°\\", TextEncoding::Cp949},
         DecodingCase{"Cp949LoneLeadAtEndIsKept", "\xC7\xD1\xC7", "한\xC3\x87", TextEncoding::Cp949},
@@ -89,7 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"Cp949WithABrokenLine", "\xC7\xD1\n\xC7\n\xB1\xDB", "한\n\xC3\x87\n글",
                      TextEncoding::Cp949},
         DecodingCase{"EvenSplitIsCp949", "\xC7\xD1\n\xED\x95\x9C", "한\n한", TextEncoding::Cp949,
-                     1}),
+                     1},
+        // After a UTF-8 mark, a line valid only in CP949 is still read in it.
+        DecodingCase{"Utf8BomWithACp949Line", "\xEF\xBB\xBF한글\r\n\xC7\xD1\xB1\xDB\r\nabc",
+                     "한글\r\n한글\r\nabc", TextEncoding::Utf8WithBom, 1},
+        DecodingCase{"Utf8BomWithOnlyACp949Line", "\xEF\xBB\xBF\xC7\xD1\xB1\xDB", "한글",
+                     TextEncoding::Utf8WithBom, 1}),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
 
 TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
@@ -123,6 +150,9 @@ TEST(DecodingTest, EncodingNamesForTheUser) {
     EXPECT_EQ(DescribeEncoding(TextEncoding::Cp949, 0), "CP949");
     EXPECT_EQ(DescribeEncoding(TextEncoding::Utf8, 3), "UTF-8 + CP949 (3줄)");
     EXPECT_EQ(DescribeEncoding(TextEncoding::Cp949, 1), "CP949 + UTF-8 (1줄)");
+    EXPECT_EQ(DescribeEncoding(TextEncoding::Utf8WithBom, 1), "UTF-8 BOM + CP949 (1줄)");
+    EXPECT_EQ(DescribeEncoding(TextEncoding::Utf16BigEndian, 0, 2),
+              "UTF-16 BE, 깨진 문자가 있는 줄 2줄");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Any bytes, decoded, split into lines and trimmed: the text is well-formed
-// UTF-8 (both ways of checking agree on the input), valid UTF-8 input is kept as it stands,
+// UTF-8 (both ways of checking agree on the input), valid UTF-8 input is kept as it stands
+// unless its zero bytes show it to be UTF-16,
 // splitting loses nothing of the text but its line ends, and trimmed lines have no blanks at their
 // ends.
 #include <cstdint>
@@ -21,7 +22,7 @@ void Require(bool condition) {
 
 bool StartsWithMark(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
-           bytes.starts_with("\xFE\xFF");
+           bytes.starts_with("\xFE\xFF") || bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
 }
 
 }  // namespace
@@ -34,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Checking by blocks and one sequence at a time give the same answer.
     Require(quillfen::IsValidUtf8(bytes) == quillfen::IsValidUtf8OneByOne(bytes));
     if (!StartsWithMark(bytes) && quillfen::IsValidUtf8(bytes)) {
-        Require(text == bytes);
+        const bool utf16 = decoded.encoding == quillfen::TextEncoding::Utf16LittleEndian ||
+                           decoded.encoding == quillfen::TextEncoding::Utf16BigEndian;
+        Require(utf16 ? bytes.find('\0') != std::string_view::npos : text == bytes);
     }
     // Every byte of input shows in the text: at least one character for each
     // two bytes (a pair, a UTF-16 unit), more for single ones.

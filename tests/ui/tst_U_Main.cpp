@@ -694,6 +694,17 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     QCOMPARE(PaneEntries(*right), (Lines{"한글", "한글", "목록"}));
     QVERIFY2(right->toolTip().contains(QStringLiteral("mixed.txt (UTF-8 + CP949 (1줄))")),
              qPrintable(right->toolTip()));
+
+    // So does UTF-16 with a unit that is no character, read but for that unit.
+    TypeIntoNextFileChooser(
+        WriteFixture(QStringLiteral("flawed16.txt"), QByteArray("\xFF\xFE"
+                                                                "a\0p\0p\0l\0e\0\n\0\x00\xD8",
+                                                                16)));
+    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    QCOMPARE(PaneEntries(*right).back(), std::string("\xC3\x98"));
+    QVERIFY2(right->toolTip().contains(
+                 QStringLiteral("flawed16.txt (UTF-16 LE, 깨진 문자가 있는 줄 1줄)")),
+             qPrintable(right->toolTip()));
 }
 
 void TestMainWindow::qtsOwnWordsFollowTheLocale_data() {
