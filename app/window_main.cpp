@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/command_line.h"
+#include "app/standard_descriptors.h"
 #include "app/without_window.h"
 #include "ui/U_Main.h"
 #include "ui/qt_translations.h"
@@ -8,6 +9,7 @@
 // The window program, which `quillfen` starts for the window; it reads the
 // same command line, so run by itself it does what `quillfen` does.
 int main(int argc, char* argv[]) {
+    OpenClosedStandardDescriptors();
     const CommandLine command_line(Arguments(argc, argv));
     if (command_line.action() != CommandLine::Action::OpenWindow) {
         return RunWithoutWindow(argc, argv, command_line);
