@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -20,6 +19,7 @@
 #include "core/text_file_reading.h"
 #include "core/threads.h"
 #include "ui/error_text.h"
+#include "ui/file_name.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ quillfen::DecodedText ReadSide(const QString& name) {
     if (name == kStandardInput) {
         return quillfen::ReadDecodedText(STDIN_FILENO, "standard input");
     }
-    return quillfen::ReadDecodedTextFile(QFile::encodeName(name).toStdString());
+    return quillfen::ReadDecodedTextFile(FileNameBytes(name).toStdString());
 }
 
 void WriteError(const QString& message) {

@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/missing_command.h"
+#include "ui/file_name.h"
 #include "ui/qt_translations.h"
 
 namespace {
@@ -19,7 +20,8 @@ void Print(std::FILE* stream, const QString& text) {
 QStringList Arguments(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        // File names among them stay the bytes they are.
+        arguments << FileNameFromBytes(QByteArray(argv[i]));
     }
     return arguments;
 }

@@ -125,10 +125,22 @@ void DecodeWideText(std::string_view bytes, bool big_endian, DecodedText& decode
     decoded.damaged_lines += line_damaged;
 }
 
+// Whether a UTF-16 unit is a character that Korean lists are mostly made of:
+// ASCII, Latin, punctuation and symbols, Hangul. Not Hanja, whose range two
+// ASCII letters read as UTF-16 fall into.
+bool IsCommonInKoreanText(char32_t unit) {
+    const auto within = [unit](char32_t first, char32_t last) {
+        return unit >= first && unit <= last;
+    };
+    return unit == U'\t' || IsLineEnd(unit) || within(0x20, 0x7E) || within(0xA0, 0x17F) ||
+           within(0x1100, 0x11FF) || within(0x2000, 0x206F) || within(0x3000, 0x303F) ||
+           within(0x3130, 0x318F) || within(0xAC00, 0xD7A3) || within(0xFF00, 0xFFEF);
+}
+
 // Without a byte-order mark, UTF-16 shows itself by the zero bytes of its
 // ASCII characters and line ends, all at odd offsets (little endian) or all
 // at even ones (big endian), and by units that are nearly all characters
-// that text holds. Looks at the start of the text only; says whether it is
+// common in Korean text. Looks at the start of the text only; says whether it is
 // UTF-16, and if so, big endian or not.
 std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     constexpr std::size_t kSample = std::size_t{64} << 10;
@@ -151,9 +163,7 @@ std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     const std::size_t units = sample.size() / 2;
     std::size_t plausible = 0;
     for (std::size_t index = 0; index < units; ++index) {
-        const char32_t unit = UnitAt<2>(sample, index, big_endian);
-        plausible += unit == U'\t' || IsLineEnd(unit) || (unit >= 0x20 && unit < 0x7F) ||
-                     (unit >= 0xA0 && unit != 0xFFFE && unit != 0xFFFF);
+        plausible += IsCommonInKoreanText(UnitAt<2>(sample, index, big_endian));
     }
     if (plausible * 10 < units * 9) {
         return std::nullopt;

@@ -51,7 +51,7 @@ std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_e
 //     with UTF-8 as its encoding.
 //  2. Without a mark, a text whose start is UTF-16 by the look of it (the zero
 //     bytes of ASCII characters at every other offset, and nearly every unit
-//     a character of text) is read as UTF-16.
+//     a character common in Korean text) is read as UTF-16.
 //  3. Bytes that are valid UTF-8 as a whole are UTF-8.
 //  4. Anything else is read line by line (lines end at CR or LF, which no
 //     UTF-8 or CP949 character contains). The text's encoding is UTF-8 when

@@ -1,14 +1,14 @@
 #include "ui/U_Main.h"
 
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QProgressBar>
 #include <QShortcut>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include "core/daily_log.h"
@@ -20,6 +20,7 @@
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
+#include "ui/file_name.h"
 #include "ui/handler_gate.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_capacity.h"
@@ -151,14 +152,16 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, ListPane& pane,
         return;
     }
     const std::optional<std::uint64_t> available = AvailableMemoryBytes();
-    RefuseFileTooLargeToRead(name, QFileInfo(name).size(), available);
+    const std::filesystem::path path = FileNameBytes(name).toStdString();
+    std::error_code no_size;
+    const std::uintmax_t size = std::filesystem::file_size(path, no_size);
+    RefuseFileTooLargeToRead(name, no_size ? 0 : size, available);
     const WaitCursor wait;
     ShowProgress(indicator, 0.0);
     QString encoding;
     try {
         quillfen::TextFileLines file = quillfen::ReadTextFileLines(
-            QFile::encodeName(name).toStdString(),
-            [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
+            path, [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
             [&](const quillfen::TextShape& shape) {
                 RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
             });
@@ -167,11 +170,11 @@ void TFrm_Main::LoadNamedFileIntoPane(const QString& name, ListPane& pane,
         ShowProgress(indicator, kShareOfReadingTheFile);
         pane.AppendLines(std::move(file.lines));
     } catch (const std::bad_alloc&) {
-        throw PaneTooLargeError(QStringLiteral("메모리가 부족합니다:\n") + name);
+        throw PaneTooLargeError(QStringLiteral("메모리가 부족합니다:\n") + DisplayedFileName(name));
     }
     ShowProgress(indicator, 1.0);
-    PaneToolTip::Of(pane)->SetNote(
-        QStringLiteral("마지막 파일: %1 (%2)").arg(QFileInfo(name).fileName(), encoding));
+    PaneToolTip::Of(pane)->SetNote(QStringLiteral("마지막 파일: %1 (%2)")
+                                       .arg(DisplayedFileName(name.section(u'/', -1)), encoding));
 }
 
 void TFrm_Main::FindMissingLinesIntoResult() {

@@ -1,10 +1,10 @@
 #include "ui/error_text.h"
 
-#include <QFile>
 #include <new>
 
 #include "core/daily_log.h"
 #include "core/file_error.h"
+#include "ui/file_name.h"
 #include "ui/pane_capacity.h"
 
 namespace {
@@ -38,8 +38,8 @@ QString DescribeReason(const std::error_code& reason) {
 
 QString DescribeFileError(const quillfen::FileError& error) {
     return DescribeOperation(error.operation()) + QStringLiteral(":\n") +
-           QFile::decodeName(error.path().c_str()) + QStringLiteral("\n(") +
-           DescribeReason(error.code()) + QStringLiteral(")");
+           DisplayedFileName(FileNameFromBytes(QByteArray(error.path().c_str()))) +
+           QStringLiteral("\n(") + DescribeReason(error.code()) + QStringLiteral(")");
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <filesystem>
+#include <system_error>
+
+#include "ui/file_name.h"
 
 namespace {
 
@@ -57,5 +61,8 @@ QString ChooseFile(QFileDialog& chooser) {
 }
 
 bool FileExists(const QString& name) {
-    return !name.isEmpty() && QFileInfo::exists(name);
+    std::error_code ignored;
+    return !name.isEmpty() &&
+           std::filesystem::exists(std::filesystem::path(FileNameBytes(name).toStdString()),
+                                   ignored);
 }

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "ui/file_name.h"
+
 namespace {
 
 // The local files named by a drop, or nothing when it names anything else.
@@ -17,7 +19,10 @@ QStringList DroppedFiles(const QMimeData* data) {
         if (!url.isLocalFile()) {
             return {};
         }
-        names << url.toLocalFile();
+        // The path's bytes as the URL carries them, percent-encoded: a name
+        // that is not UTF-8 stays the name it is.
+        names << FileNameFromBytes(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     }
     return names;
 }

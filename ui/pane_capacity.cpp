@@ -1,5 +1,7 @@
 #include "ui/pane_capacity.h"
 
+#include "ui/file_name.h"
+
 #include <sys/resource.h>
 
 #include <QFile>
@@ -111,7 +113,7 @@ void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
         return;
     }
     if (const auto why = WhyFileTooLargeToRead(file_bytes, *available)) {
-        throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+        throw PaneTooLargeError(*why + QStringLiteral(":\n") + DisplayedFileName(name));
     }
 }
 
@@ -121,6 +123,6 @@ void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::
         return;
     }
     if (const auto why = WhyPaneCannotHold(entries, utf8_bytes, *available)) {
-        throw PaneTooLargeError(*why + QStringLiteral(":\n") + name);
+        throw PaneTooLargeError(*why + QStringLiteral(":\n") + DisplayedFileName(name));
     }
 }

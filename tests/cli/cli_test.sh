@@ -87,6 +87,31 @@ else
   echo "FAIL: --explain's second line: $(sed -n 2p err)"
 fi
 
+# File names that are not UTF-8 (CP949 from a Windows archive, Latin-1) are
+# opened by the bytes given, and shown escaped when they cannot be opened.
+cp all.txt $'\xC8\xAB\xB1\xE6\xB5\xBF.txt'
+cp left.txt $'caf\xE9.txt'
+check "a CP949 file name" "" '' 0 "" -m $'\xC8\xAB\xB1\xE6\xB5\xBF.txt' all.txt
+check "a Latin-1 file name" "" '홍길동\n홍길동\n' 1 "" -m $'caf\xE9.txt' right-cp949.txt
+# Of 홍길동's bytes, C8 AB and E6 B5 BF happen to be UTF-8 too.
+check "a missing CP949 file name" "" '' 2 'quillfen: 파일을 열 수 없습니다: no-ȫ\xB1浿.txt (' \
+  -m $'no-\xC8\xAB\xB1\xE6\xB5\xBF.txt' all.txt
+
+# Closed standard descriptors are never taken by files the program opens: a
+# closed standard output fails the write, and says so. Eight bytes of result
+# once went into Qt's event descriptor as if written.
+printf 'abcdefg\n' > eight.txt
+for closed in '>&-' '<&- >&-'; do
+  eval "\"\$program\" -m eight.txt all.txt $closed 2> err"
+  status=$?
+  if [[ $status == 2 && $(head -n 1 err) == "quillfen: 파일에 쓸 수 없습니다: standard output"* ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: with $closed (status $status, error: $(head -n 1 err))"
+  fi
+done
+
 # A reader that stops early: no error text, and the status of the lines.
 "$program" -m long.txt all.txt 2> err | head -n 2 > out
 status=${PIPESTATUS[0]}

@@ -15,10 +15,12 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <fstream>
 #include <memory>
 
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
+#include "ui/file_name.h"
 #include "ui/modal_helpers.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
@@ -73,6 +75,7 @@ class TestMainWindow : public QObject {
 
     void nearMissesAreMarkedAndExplained();
     void filesGivenAtStartLoadIntoTheirPanes();
+    void filesNamedInOtherEncodingsLoad();
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
     void closingDuringALoadStopsItAndCloses();
@@ -807,6 +810,26 @@ void TestMainWindow::filesGivenAtStartLoadIntoTheirPanes() {
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
+}
+
+// Names as a Windows archive leaves them: CP949 (홍길동.txt) and Latin-1
+// (café.txt), given at start and dropped.
+void TestMainWindow::filesNamedInOtherEncodingsLoad() {
+    const QByteArray folder = QFile::encodeName(fixture_dir_.path()) + '/';
+    const QByteArray cp949 = folder + "\xC8\xAB\xB1\xE6\xB5\xBF.txt";
+    const QByteArray latin1 = folder + "caf\xE9.txt";
+    for (const auto& [name, text] : {std::pair{cp949, "cp949\n"}, std::pair{latin1, "latin\n"}}) {
+        std::ofstream(name.toStdString()) << text;
+    }
+    window_->LoadFilesIntoPanes({FileNameFromBytes(cp949)}, {});
+    QTRY_COMPARE(PaneEntries(*Control<ListPane>("Memo1")), Lines{"cp949"});
+    QVERIFY2(Control<ListPane>("Memo1")->toolTip().contains(QStringLiteral("ȫ\\xB1浿.txt")),
+             qPrintable(Control<ListPane>("Memo1")->toolTip()));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
+    Drop(Control<ListPane>("Memo2"), &data);
+    QTRY_COMPARE(PaneEntries(*Control<ListPane>("Memo2")), Lines{"latin"});
 }
 
 void TestMainWindow::fileDroppedDuringALoadLoadsAfterIt() {

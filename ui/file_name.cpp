@@ -1,0 +1,65 @@
+#include "ui/file_name.h"
+
+#include <string_view>
+
+#include "core/utf8_validation.h"
+
+namespace {
+
+constexpr char16_t kFirstEscape = 0xDC80;
+constexpr char16_t kLastEscape = 0xDCFF;
+
+bool IsEscapedByte(QChar character) {
+    return character.unicode() >= kFirstEscape && character.unicode() <= kLastEscape;
+}
+
+}  // namespace
+
+QString FileNameFromBytes(const QByteArray& bytes) {
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QString name;
+    name.reserve(bytes.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = quillfen::Utf8SequenceLength(text, at);
+        if (length == 0) {
+            // Only bytes from 0x80 up can fail to be UTF-8.
+            name += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(text[at])));
+            ++at;
+        } else {
+            name += QString::fromUtf8(text.data() + at, static_cast<qsizetype>(length));
+            at += length;
+        }
+    }
+    return name;
+}
+
+QByteArray FileNameBytes(const QString& name) {
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype from = 0;
+    for (qsizetype at = 0; at <= name.size(); ++at) {
+        if (at == name.size() || IsEscapedByte(name.at(at))) {
+            bytes += name.mid(from, at - from).toUtf8();
+            if (at < name.size()) {
+                bytes += static_cast<char>(name.at(at).unicode() - 0xDC00);
+            }
+            from = at + 1;
+        }
+    }
+    return bytes;
+}
+
+QString DisplayedFileName(const QString& name) {
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar character : name) {
+        if (IsEscapedByte(character)) {
+            shown +=
+                QStringLiteral("\\x") + QString::number(character.unicode() - 0xDC00, 16).toUpper();
+        } else {
+            shown += character;
+        }
+    }
+    return shown;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file name is the bytes the system gave, not always UTF-8: a CP949 name
+// from a Windows archive, a Latin-1 one. Such a name is carried in a QString
+// without loss: its UTF-8 reads as UTF-8, and each byte that is no part of a
+// UTF-8 character becomes the lone surrogate U+DC80..U+DCFF of its value,
+// which no real text holds. FileNameBytes gives the same bytes back.
+QString FileNameFromBytes(const QByteArray& bytes);
+QByteArray FileNameBytes(const QString& name);
+
+// The name for a message: as it is when it is all text, with each byte that
+// is not shown as \xHH.
+QString DisplayedFileName(const QString& name);
