@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
+#include <string>
 
 #include "core/line_splitting.h"
 
@@ -104,6 +106,18 @@ std::size_t CountOf(const LineChunks& chunks) {
 
 std::size_t PieceCount(std::string_view line) {
     return std::max<std::size_t>(1, (line.size() + kPieceBytes - 1) / kPieceBytes);
+}
+
+std::size_t PieceOfOffset(std::string_view line, std::size_t offset) {
+    const std::size_t count = PieceCount(line);
+    std::size_t piece = std::min(offset / kPieceBytes, count - 1);
+    while (piece > 0 && offset < PieceStart(line, piece)) {
+        --piece;
+    }
+    while (piece + 1 < count && offset >= PieceStart(line, piece + 1)) {
+        ++piece;
+    }
+    return piece;
 }
 
 std::size_t PieceStart(std::string_view line, std::size_t piece) {
@@ -263,8 +277,20 @@ std::string PaneList::Text(TextPosition from, TextPosition to) const {
     return text;
 }
 
+void PaneList::CheckRange(TextPosition from, TextPosition to) const {
+    const auto inside = [this](TextPosition position) {
+        return position.line < LineCount() && position.offset <= Line(position.line).size();
+    };
+    if (!inside(from) || !inside(to) || to < from) {
+        throw std::out_of_range("a pane's text range runs backwards or past the text: " +
+                                std::to_string(from.line) + ":" + std::to_string(from.offset) +
+                                " to " + std::to_string(to.line) + ":" + std::to_string(to.offset));
+    }
+}
+
 TextPosition PaneList::Replace(TextPosition from, TextPosition to, std::string_view text,
                                std::optional<LineChunks>* replaced) {
+    CheckRange(from, to);
     const std::string_view head = Line(from.line).substr(0, from.offset);
     const std::string_view tail = Line(to.line).substr(to.offset);
     std::string joined;

@@ -43,6 +43,10 @@ std::size_t PieceCount(std::string_view line);
 // or a Hangul vowel or final jamo stays with what it follows).
 std::size_t PieceStart(std::string_view line, std::size_t piece);
 
+// The piece of `line` that the byte at `offset` is shown in (a line's end is
+// in its last piece).
+std::size_t PieceOfOffset(std::string_view line, std::size_t offset);
+
 // The UTF-16 code units of a UTF-8 text.
 std::size_t Utf16Units(std::string_view utf8);
 
@@ -78,7 +82,9 @@ class PaneList {
     std::string Text(TextPosition from, TextPosition to) const;
     std::string Text() const { return Text({}, End()); }
     // Replaces the text between `from` and `to` by `text`, in which LF, CR LF
-    // and CR each end a line. Returns where the new text ends.
+    // and CR each end a line. Returns where the new text ends. Throws
+    // std::out_of_range, changing nothing, when `to` is before `from` or
+    // either is past the text.
     // `replaced`, when given, receives the lines that were taken out.
     TextPosition Replace(TextPosition from, TextPosition to, std::string_view text,
                          std::optional<LineChunks>* replaced = nullptr);
@@ -106,6 +112,7 @@ class PaneList {
     std::uint64_t version() const { return version_; }
 
   private:
+    void CheckRange(TextPosition from, TextPosition to) const;
     std::size_t ChunkOfLine(std::size_t line) const;
     // The running totals again, from the chunks.
     void Recount();

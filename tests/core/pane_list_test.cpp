@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "core/line_splitting.h"
 #include "core/pane_history.h"
@@ -120,6 +121,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{}, {}, "", Numbered(1500)}, {{700, 0}, {701, 0}, ""}},
                  NumberedWithout(1500, 700)}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+
+struct BadRange {
+    const char* name;
+    TextPosition from;
+    TextPosition to;
+};
+
+class PaneListBadRangeTest : public ::testing::TestWithParam<BadRange> {};
+
+TEST_P(PaneListBadRangeTest, IsRefusedAndChangesNothing) {
+    PaneList list;
+    list.Replace({}, {}, "abc\n한글\n");
+    const std::uint64_t version = list.version();
+    EXPECT_THROW(list.Replace(GetParam().from, GetParam().to, "x"), std::out_of_range);
+    EXPECT_EQ(list.Text(), "abc\n한글\n");
+    EXPECT_EQ(list.version(), version);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, PaneListBadRangeTest,
+                         ::testing::Values(BadRange{"Backwards", {0, 2}, {0, 1}},
+                                           BadRange{"BackwardsOverLines", {1, 0}, {0, 3}},
+                                           BadRange{"PastTheLastLine", {0, 0}, {3, 0}},
+                                           BadRange{"PastALinesEnd", {0, 4}, {1, 0}}),
+                         [](const ::testing::TestParamInfo<BadRange>& info) {
+                             return info.param.name;
+                         });
 
 TEST(PaneListTest, AdoptsAFilesLinesAsEntries) {
     PaneList list;
