@@ -1,6 +1,8 @@
 #include "ui/pane/pane_accessible.h"
 
 #include <QTextBoundaryFinder>
+#include <climits>
+#include <vector>
 
 #include "ui/pane/list_pane.h"
 
@@ -13,6 +15,27 @@ QAccessibleInterface* PaneFactory(const QString& class_name, QObject* object) {
         return new PaneAccessible(static_cast<ListPane*>(object));
     }
     return nullptr;
+}
+
+// A word of a line, as QTextBoundaryFinder finds them: a segment that
+// starts an item. Spaces and punctuation between words are none.
+struct WordSpan {
+    int start = 0;
+    int end = 0;
+};
+
+std::vector<WordSpan> SegmentsOf(const QString& line, std::vector<bool>* is_word) {
+    std::vector<WordSpan> segments;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, line);
+    int start = 0;
+    bool word = (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) != 0;
+    for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+        segments.push_back({start, static_cast<int>(next)});
+        is_word->push_back(word);
+        start = static_cast<int>(next);
+        word = (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) != 0;
+    }
+    return segments;
 }
 
 }  // namespace
@@ -30,6 +53,22 @@ PaneAccessible::PaneAccessible(ListPane* pane)
 
 ListPane* PaneAccessible::pane() const {
     return static_cast<ListPane*>(widget());
+}
+
+int PaneAccessible::Clamped(int offset) const {
+    // -1 stands for the end of the text, as screen readers use it.
+    const int count = characterCount();
+    return offset == -1 ? count : std::clamp(offset, 0, count);
+}
+
+TextPosition PaneAccessible::PositionOf(int offset) const {
+    return pane()->list().PositionAtUtf16(static_cast<std::size_t>(Clamped(offset)));
+}
+
+std::pair<TextPosition, TextPosition> PaneAccessible::RangeOf(int start, int end) const {
+    const TextPosition from = PositionOf(start);
+    const TextPosition to = PositionOf(end);
+    return {std::min(from, to), std::max(from, to)};
 }
 
 QString PaneAccessible::text(QAccessible::Text kind) const {
@@ -65,8 +104,8 @@ void PaneAccessible::selection(int index, int* start, int* end) const {
         const TextPosition anchor = pane()->anchor();
         const TextPosition from = std::min(caret, anchor);
         const TextPosition to = std::max(caret, anchor);
-        *start = static_cast<int>(list.Utf16Offset(from));
-        *end = static_cast<int>(list.Utf16Offset(to));
+        *start = ClampedOffset(list.Utf16Offset(from));
+        *end = ClampedOffset(list.Utf16Offset(to));
     }
 }
 
@@ -88,59 +127,129 @@ void PaneAccessible::setSelection(int index, int start, int end) {
     if (index != 0) {
         return;
     }
-    const auto& list = pane()->list();
-    pane()->SetCaret(list.PositionAtUtf16(static_cast<std::size_t>(std::max(start, 0))));
-    pane()->SetCaret(list.PositionAtUtf16(static_cast<std::size_t>(std::max(end, 0))), true);
+    pane()->SetCaret(PositionOf(start));
+    pane()->SetCaret(PositionOf(end), true);
 }
 
 int PaneAccessible::cursorPosition() const {
-    return static_cast<int>(pane()->list().Utf16Offset(pane()->caret()));
+    return ClampedOffset(pane()->list().Utf16Offset(pane()->caret()));
 }
 
 void PaneAccessible::setCursorPosition(int position) {
-    pane()->SetCaret(
-        pane()->list().PositionAtUtf16(static_cast<std::size_t>(std::max(position, 0))));
+    pane()->SetCaret(PositionOf(position));
 }
 
 QString PaneAccessible::text(int start, int end) const {
-    const auto& list = pane()->list();
-    return QString::fromStdString(
-        list.Text(list.PositionAtUtf16(static_cast<std::size_t>(std::max(start, 0))),
-                  list.PositionAtUtf16(static_cast<std::size_t>(std::max(end, 0)))));
+    const auto [from, to] = RangeOf(start, end);
+    return QString::fromStdString(pane()->list().Text(from, to));
 }
 
 QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                                      int* end) const {
     const auto& list = pane()->list();
     const int count = characterCount();
-    offset = std::clamp(offset, 0, count);
+    offset = Clamped(offset);
     if (type == QAccessible::NoBoundary) {
         *start = 0;
         *end = count;
         return text(0, count);
     }
     const TextPosition position = list.PositionAtUtf16(static_cast<std::size_t>(offset));
-    const int line_start = static_cast<int>(list.Utf16Offset({position.line, 0}));
-    QString line = QString::fromStdString(std::string(list.Line(position.line)));
+    const std::string_view bytes = list.Line(position.line);
     if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary ||
         type == QAccessible::SentenceBoundary) {
-        *start = line_start;
-        *end = line_start + static_cast<int>(line.size());
-        return line;
+        const std::size_t line_start = list.Utf16Offset({position.line, 0});
+        *start = ClampedOffset(line_start);
+        *end = ClampedOffset(line_start + quillfen::Utf16Units(bytes));
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
-    const auto finder_type = type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                               : QTextBoundaryFinder::Grapheme;
-    QTextBoundaryFinder finder(finder_type, line);
-    const int in_line = offset - line_start;
-    finder.setPosition(in_line);
-    int from = finder.isAtBoundary() ? in_line : static_cast<int>(finder.toPreviousBoundary());
-    finder.setPosition(in_line);
+    // Characters and words are looked for in the piece of the line that is
+    // shown around the offset: a few hundred bytes, even of a huge line.
+    const std::size_t piece = quillfen::PieceOfOffset(bytes, position.offset);
+    const std::size_t piece_from = quillfen::PieceStart(bytes, piece);
+    const std::size_t piece_to = piece + 1 < quillfen::PieceCount(bytes)
+                                     ? quillfen::PieceStart(bytes, piece + 1)
+                                     : bytes.size();
+    const QString shown =
+        QString::fromUtf8(bytes.data() + piece_from, static_cast<qsizetype>(piece_to - piece_from));
+    const std::size_t shown_start = list.Utf16Offset({position.line, piece_from});
+    const int in_shown = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(offset) - shown_start, shown.size()));
+    if (type == QAccessible::WordBoundary) {
+        return WordAt(shown, shown_start, in_shown, start, end);
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, shown);
+    finder.setPosition(in_shown);
+    int from = finder.isAtBoundary() ? in_shown : static_cast<int>(finder.toPreviousBoundary());
+    finder.setPosition(in_shown);
     int to = static_cast<int>(finder.toNextBoundary());
     from = std::max(from, 0);
-    to = to < 0 ? static_cast<int>(line.size()) : to;
-    *start = line_start + from;
-    *end = line_start + to;
-    return line.mid(from, to - from);
+    to = to < 0 ? static_cast<int>(shown.size()) : to;
+    *start = ClampedOffset(shown_start + static_cast<std::size_t>(from));
+    *end = ClampedOffset(shown_start + static_cast<std::size_t>(to));
+    return shown.mid(from, to - from);
+}
+
+QString PaneAccessible::WordAt(const QString& line, std::size_t line_start, int in_line, int* start,
+                               int* end) const {
+    // The word at the offset; from spaces or punctuation, the next word of
+    // the line, else the one before; a line without words is its own answer.
+    std::vector<bool> is_word;
+    const std::vector<WordSpan> segments = SegmentsOf(line, &is_word);
+    std::optional<std::size_t> found;
+    std::size_t here = 0;
+    while (here + 1 < segments.size() && segments[here].end <= in_line) {
+        ++here;
+    }
+    for (std::size_t k = here; k < segments.size() && !found; ++k) {
+        if (is_word[k]) {
+            found = k;
+        }
+    }
+    for (std::size_t k = here; k-- > 0 && !found;) {
+        if (is_word[k]) {
+            found = k;
+        }
+    }
+    const WordSpan word = found ? segments[*found] : WordSpan{0, static_cast<int>(line.size())};
+    *start = ClampedOffset(line_start + static_cast<std::size_t>(word.start));
+    *end = ClampedOffset(line_start + static_cast<std::size_t>(word.end));
+    return line.mid(word.start, word.end - word.start);
+}
+
+QString PaneAccessible::NeighbourWord(int offset, bool forward, int* start, int* end) const {
+    // Line by line from the offset's, for a few lines at most: a reader
+    // asking for the next word past a thousand blank lines hears nothing.
+    constexpr std::size_t kLinesLookedAt = 1000;
+    const auto& list = pane()->list();
+    const TextPosition position = list.PositionAtUtf16(static_cast<std::size_t>(offset));
+    for (std::size_t step = 0; step < kLinesLookedAt; ++step) {
+        if (!forward && step > position.line) {
+            break;
+        }
+        const std::size_t number = forward ? position.line + step : position.line - step;
+        if (number >= list.LineCount()) {
+            break;
+        }
+        const QString line = QString::fromStdString(std::string(list.Line(number)));
+        const std::size_t line_start = list.Utf16Offset({number, 0});
+        std::vector<bool> is_word;
+        const std::vector<WordSpan> segments = SegmentsOf(line, &is_word);
+        for (std::size_t k = 0; k < segments.size(); ++k) {
+            const std::size_t index = forward ? k : segments.size() - 1 - k;
+            const int word_start =
+                ClampedOffset(line_start + static_cast<std::size_t>(segments[index].start));
+            const int word_end =
+                ClampedOffset(line_start + static_cast<std::size_t>(segments[index].end));
+            if (is_word[index] && (forward ? word_start >= offset : word_end <= offset)) {
+                *start = word_start;
+                *end = word_end;
+                return line.mid(segments[index].start, segments[index].end - segments[index].start);
+            }
+        }
+    }
+    *start = *end = forward ? characterCount() : 0;
+    return {};
 }
 
 QString PaneAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
@@ -148,6 +257,9 @@ QString PaneAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryTy
     int at_start = 0;
     int at_end = 0;
     textAtOffset(offset, type, &at_start, &at_end);
+    if (type == QAccessible::WordBoundary) {
+        return NeighbourWord(at_start, false, start, end);
+    }
     if (at_start == 0) {
         *start = *end = 0;
         return {};
@@ -160,6 +272,9 @@ QString PaneAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
     int at_start = 0;
     int at_end = 0;
     textAtOffset(offset, type, &at_start, &at_end);
+    if (type == QAccessible::WordBoundary) {
+        return NeighbourWord(at_end, true, start, end);
+    }
     const int count = characterCount();
     const int next = at_end < count && at_end == at_start ? at_end + 1 : at_end;
     if (next >= count) {
@@ -176,12 +291,12 @@ QString PaneAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTyp
 }
 
 int PaneAccessible::characterCount() const {
-    return static_cast<int>(pane()->list().Utf16Length());
+    // The interface counts in int; a text past it is told as long as that.
+    return ClampedOffset(pane()->list().Utf16Length());
 }
 
 QRect PaneAccessible::characterRect(int offset) const {
-    const QRect rect = pane()->CharacterRect(
-        pane()->list().PositionAtUtf16(static_cast<std::size_t>(std::max(offset, 0))));
+    const QRect rect = pane()->CharacterRect(PositionOf(offset));
     if (rect.isNull()) {
         return {};
     }
@@ -190,7 +305,7 @@ QRect PaneAccessible::characterRect(int offset) const {
 
 int PaneAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint local = pane()->viewport()->mapFromGlobal(point);
-    return static_cast<int>(pane()->list().Utf16Offset(pane()->PositionAt(local)));
+    return ClampedOffset(pane()->list().Utf16Offset(pane()->PositionAt(local)));
 }
 
 void PaneAccessible::scrollToSubstring(int start, int end) {
@@ -211,7 +326,10 @@ void PaneAccessible::insertText(int offset, const QString& text) {
 }
 
 void PaneAccessible::replaceText(int start, int end, const QString& text) {
-    const auto& list = pane()->list();
-    pane()->ReplaceText(list.PositionAtUtf16(static_cast<std::size_t>(std::max(start, 0))),
-                        list.PositionAtUtf16(static_cast<std::size_t>(std::max(end, 0))), text);
+    const auto [from, to] = RangeOf(start, end);
+    pane()->ReplaceText(from, to, text);
+}
+
+int ClampedOffset(std::size_t offset) {
+    return static_cast<int>(std::min<std::size_t>(offset, INT_MAX));
 }

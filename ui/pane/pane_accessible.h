@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <cstddef>
+#include <utility>
+
+#include "core/pane_list.h"
 
 class ListPane;
 
@@ -45,7 +49,21 @@ class PaneAccessible : public QAccessibleWidget,
 
   private:
     ListPane* pane() const;
+    // An offset from a screen reader, -1 (the end) and any out of the text
+    // brought into it.
+    int Clamped(int offset) const;
+    quillfen::TextPosition PositionOf(int offset) const;
+    // The range between two offsets, in order, whichever way they came.
+    std::pair<quillfen::TextPosition, quillfen::TextPosition> RangeOf(int start, int end) const;
+    QString WordAt(const QString& line, std::size_t line_start, int in_line, int* start,
+                   int* end) const;
+    // The first word that starts at or after `offset` (forward), or the last
+    // one that ends at or before it.
+    QString NeighbourWord(int offset, bool forward, int* start, int* end) const;
 };
+
+// A text offset as the interface counts it, in int: past INT_MAX, INT_MAX.
+int ClampedOffset(std::size_t offset);
 
 // Lets screen readers find PaneAccessible for every pane; once is enough.
 void InstallPaneAccessibility();
