@@ -54,6 +54,20 @@ void PaneHistory::Record(Step step, bool typing, std::string_view typed) {
     typed_space_ = space;
 }
 
+std::optional<std::pair<std::size_t, std::size_t>> PaneHistory::LinesUndoWouldReplace() const {
+    if (done_.empty()) {
+        return std::nullopt;
+    }
+    return std::pair{done_.back().first, done_.back().lines};
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> PaneHistory::LinesRedoWouldReplace() const {
+    if (undone_.empty()) {
+        return std::nullopt;
+    }
+    return std::pair{undone_.back().first, undone_.back().lines};
+}
+
 std::optional<TextPosition> PaneHistory::Undo(PaneList& list) {
     return Replay(done_, undone_, list);
 }

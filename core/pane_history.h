@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/pane_list.h"
@@ -31,6 +32,11 @@ class PaneHistory {
     // returns where the caret goes, or nothing when there is no such step.
     std::optional<TextPosition> Undo(PaneList& list);
     std::optional<TextPosition> Redo(PaneList& list);
+
+    // The lines that Undo or Redo would take out, the first and how many (the
+    // lines it puts back go in their place), or nothing without such a step.
+    std::optional<std::pair<std::size_t, std::size_t>> LinesUndoWouldReplace() const;
+    std::optional<std::pair<std::size_t, std::size_t>> LinesRedoWouldReplace() const;
 
     // The next typed character starts a step of its own (the caret moved).
     void EndTyping() { typing_open_ = false; }

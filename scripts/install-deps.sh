@@ -10,6 +10,8 @@ packages=(
   libclang-rt-14-dev fonts-nanum xvfb xdotool imagemagick x11-utils
   librsvg2-bin dpkg-dev file qt6-translations-l10n
   debhelper devscripts lintian fakeroot appstream desktop-file-utils man-db
+  dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
+  dconf-gsettings-backend dconf-service libglib2.0-bin
 )
 
 missing=()

@@ -10,6 +10,7 @@
 
 #include "ui/pane/pane_accessible.h"
 #include "ui/pane/pane_metrics.h"
+#include "ui/pane/primary_selection_data.h"
 
 using quillfen::TextPosition;
 
@@ -27,36 +28,36 @@ ListPane::ListPane(QWidget* parent) : QAbstractScrollArea(parent) {
     UpdateScrollBar();
 }
 
-ListPane::~ListPane() = default;
+ListPane::~ListPane() {
+    KeepOfferedPrimarySelection();
+}
 
 void ListPane::AppendLines(quillfen::LineList lines) {
+    const auto [first, count] = list_.AppendRange();
+    const TextChange change = BeginLinesChange(first, count);
     history_.AppendLines(list_, std::move(lines), caret_);
-    TellScreenReadersAllChanged();
+    EndTextChange(change);
     AfterEdit(caret_);
 }
 
 void ListPane::ReplaceLines(std::span<const std::string_view> lines) {
+    const TextChange change = BeginTextChange({}, list_.End());
     list_.Clear();
     list_.AppendLines(lines);
     history_.Clear();
     top_ = {};
-    TellScreenReadersAllChanged();
+    EndTextChange(change);
     AfterEdit({});
 }
 
 void ListPane::setPlainText(const QString& text) {
+    const TextChange change = BeginTextChange({}, list_.End());
     list_.Clear();
     list_.Replace({}, {}, text.toStdString());
     history_.Clear();
     top_ = {};
-    TellScreenReadersAllChanged();
+    EndTextChange(change);
     AfterEdit({});
-}
-
-void ListPane::TellScreenReadersAllChanged() {
-    // Too much to hand over as changed text: readers are told to look again.
-    QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
-    QAccessible::updateAccessibility(&changed);
 }
 
 QString ListPane::toPlainText() const {
@@ -104,8 +105,9 @@ void ListPane::CaretMoved() {
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
-    QAccessibleTextCursorEvent moved(this, static_cast<int>(list_.Utf16Offset(caret_)));
+    QAccessibleTextCursorEvent moved(this, ClampedOffset(list_.Utf16Offset(caret_)));
     QAccessible::updateAccessibility(&moved);
+    TellScreenReadersOfSelection();
 }
 
 bool ListPane::event(QEvent* event) {
@@ -192,7 +194,9 @@ void ListPane::mouseMoveEvent(QMouseEvent* event) {
 
 void ListPane::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
+        // A drag's selection is offered once it is made, as text boxes do.
         selecting_ = false;
+        UpdatePrimarySelection();
         return;
     }
     QClipboard* clipboard = QGuiApplication::clipboard();

@@ -4,6 +4,7 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTextLayout>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/pane_list.h"
 
 class QMenu;
+class PrimarySelectionData;
 
 // A pane: an editable text box made for lists of lines, a view over a pane
 // list. It lays out only the lines it shows (and a huge line only in the
@@ -142,6 +144,10 @@ class ListPane : public QAbstractScrollArea {
     std::optional<Row> NextRow(Row row) const;
     std::optional<Row> PreviousRow(Row row) const;
     Row RowOf(quillfen::TextPosition position) const;
+    // The lowest the first shown row may be, and the first shown row kept
+    // within the text and above it.
+    Row LastTopRow() const;
+    void ClampTop();
     void EnsureCaretVisible();
     void ScrollToRow(Row row);
     void ScrollByRows(int rows);
@@ -160,7 +166,23 @@ class ListPane : public QAbstractScrollArea {
     void DeleteTo(quillfen::TextPosition other);
     void AfterEdit(quillfen::TextPosition caret);
     void UpdatePrimarySelection();
-    void TellScreenReadersAllChanged();
+
+    // The primary selection offered lazily keeps its text before a change.
+    void KeepOfferedPrimarySelection();
+
+    // Telling screen readers (pane_screen_reader.cpp). A change is begun
+    // before the text changes, with the range that goes, and ended after.
+    struct TextChange {
+        bool told = false;  // whether any reader listens
+        std::size_t start = 0;
+        std::size_t kept_after = 0;  // UTF-16 units after the change, kept
+        QString removed;
+    };
+    TextChange BeginTextChange(quillfen::TextPosition from, quillfen::TextPosition to);
+    TextChange BeginLinesChange(std::size_t first, std::size_t count);
+    void EndTextChange(const TextChange& change);
+    void TellScreenReadersOfSelection();
+    QString BoundedText(std::size_t from_units, std::size_t to_units) const;
 
     quillfen::TextPosition SelectionStart() const { return std::min(caret_, anchor_); }
     quillfen::TextPosition SelectionEnd() const { return std::max(caret_, anchor_); }
@@ -170,6 +192,10 @@ class ListPane : public QAbstractScrollArea {
     quillfen::PaneHistory history_;
     quillfen::TextPosition caret_;
     quillfen::TextPosition anchor_;
+    // The primary selection this pane offers, while the clipboard keeps it.
+    QPointer<PrimarySelectionData> offered_primary_;
+    // The selection screen readers were last told of, in UTF-16 offsets.
+    std::pair<int, int> told_selection_{0, 0};
     // The x the caret keeps while moving up and down.
     std::optional<int> wanted_x_;
     // The first row shown.

@@ -9,35 +9,21 @@
 #include <QMimeData>
 
 #include "ui/pane/list_pane.h"
+#include "ui/pane/primary_selection_data.h"
 
 using quillfen::TextPosition;
-
-namespace {
-
-constexpr std::size_t kLinesToTellInFull = 1000;
-
-}  // namespace
 
 void ListPane::InsertText(const QString& text, bool typed) {
     ReplaceText(SelectionStart(), SelectionEnd(), text, typed);
 }
 
 void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& text, bool typed) {
-    // Screen readers hear what changed; a change of thousands of lines only
-    // that the text changed.
-    const bool small = to.line - from.line < kLinesToTellInFull;
-    const QString removed = small ? QString::fromStdString(list_.Text(from, to)) : QString();
-    const int at = static_cast<int>(list_.Utf16Offset(from));
+    const TextChange change = BeginTextChange(from, to);
     const TextPosition end = history_.Replace(
         list_, from, to, text.toStdString(),
         typed ? quillfen::PaneHistory::EditKind::Typing : quillfen::PaneHistory::EditKind::Other,
         caret_);
-    if (small) {
-        QAccessibleTextUpdateEvent update(this, at, removed, text);
-        QAccessible::updateAccessibility(&update);
-    } else {
-        TellScreenReadersAllChanged();
-    }
+    EndTextChange(change);
     AfterEdit(end);
 }
 
@@ -70,15 +56,25 @@ void ListPane::deleteSelection() {
 }
 
 void ListPane::undo() {
-    if (const auto caret = history_.Undo(list_)) {
-        AfterEdit(*caret);
+    const auto lines = history_.LinesUndoWouldReplace();
+    if (!lines) {
+        return;
     }
+    const TextChange change = BeginLinesChange(lines->first, lines->second);
+    const auto caret = history_.Undo(list_);
+    EndTextChange(change);
+    AfterEdit(*caret);
 }
 
 void ListPane::redo() {
-    if (const auto caret = history_.Redo(list_)) {
-        AfterEdit(*caret);
+    const auto lines = history_.LinesRedoWouldReplace();
+    if (!lines) {
+        return;
     }
+    const TextChange change = BeginLinesChange(lines->first, lines->second);
+    const auto caret = history_.Redo(list_);
+    EndTextChange(change);
+    AfterEdit(*caret);
 }
 
 void ListPane::copy() {
@@ -109,7 +105,17 @@ void ListPane::selectAll() {
 void ListPane::UpdatePrimarySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (HasSelection() && clipboard->supportsSelection() && !selecting_) {
-        clipboard->setText(SelectedText(), QClipboard::Selection);
+        // Offered, not copied: a large selection costs nothing until pasted.
+        auto* offered = new PrimarySelectionData(*this, SelectionStart(), SelectionEnd());
+        clipboard->setMimeData(offered, QClipboard::Selection);
+        offered_primary_ = offered;
+    }
+}
+
+void ListPane::KeepOfferedPrimarySelection() {
+    if (offered_primary_) {
+        offered_primary_->Keep();
+        offered_primary_ = nullptr;
     }
 }
 

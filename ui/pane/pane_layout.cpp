@@ -2,6 +2,7 @@
 // wrapped at the pane's width, and the view scrolls by rows.
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextLine>
 
@@ -62,16 +63,8 @@ std::shared_ptr<const ListPane::Piece> ListPane::LayOut(std::size_t overall_piec
 }
 
 std::size_t ListPane::PieceOf(TextPosition position) const {
-    const std::string_view text = list_.Line(position.line);
-    const std::size_t count = quillfen::PieceCount(text);
-    std::size_t piece = std::min(position.offset / quillfen::kPieceBytes, count - 1);
-    while (piece > 0 && position.offset < quillfen::PieceStart(text, piece)) {
-        --piece;
-    }
-    while (piece + 1 < count && position.offset >= quillfen::PieceStart(text, piece + 1)) {
-        ++piece;
-    }
-    return list_.FirstPieceOf(position.line) + piece;
+    return list_.FirstPieceOf(position.line) +
+           quillfen::PieceOfOffset(list_.Line(position.line), position.offset);
 }
 
 int ListPane::IndexInPiece(const Piece& piece, std::size_t offset) const {
@@ -137,6 +130,33 @@ std::optional<qreal> ListPane::PieceTop(std::size_t overall_piece) const {
     return std::nullopt;
 }
 
+ListPane::Row ListPane::LastTopRow() const {
+    // The view never scrolls past the end: the last row is at most at its
+    // bottom, as in a text box.
+    const std::size_t last_piece = list_.PieceTotal() - 1;
+    Row top{last_piece, LayOut(last_piece)->layout->lineCount() - 1};
+    for (int shown = 1; shown < RowsInView(); ++shown) {
+        const auto previous = PreviousRow(top);
+        if (!previous) {
+            break;
+        }
+        top = *previous;
+    }
+    return top;
+}
+
+void ListPane::ClampTop() {
+    top_.piece = std::min(top_.piece, list_.PieceTotal() - 1);
+    // An edit may have left the top piece with fewer rows.
+    if (top_.row >= LayOut(top_.piece)->layout->lineCount()) {
+        top_.row = 0;
+    }
+    const Row last = LastTopRow();
+    if (top_.piece > last.piece || (top_.piece == last.piece && top_.row > last.row)) {
+        top_ = last;
+    }
+}
+
 void ListPane::ScrollToRow(Row row) {
     top_ = row;
     UpdateScrollBar();
@@ -189,13 +209,9 @@ void ListPane::EnsureCaretVisible() {
 
 void ListPane::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
-    const int total = static_cast<int>(std::min<std::size_t>(list_.PieceTotal(), INT_MAX));
-    top_.piece = std::min(top_.piece, list_.PieceTotal() - 1);
-    // An edit may have left the top piece with fewer rows.
-    if (top_.row >= LayOut(top_.piece)->layout->lineCount()) {
-        top_.row = 0;
-    }
-    bar->setRange(0, total - 1);
+    ClampTop();
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, static_cast<int>(std::min<std::size_t>(LastTopRow().piece, INT_MAX)));
     bar->setPageStep(RowsInView());
     bar->setSingleStep(1);
     bar->setValue(static_cast<int>(top_.piece));
@@ -205,6 +221,7 @@ void ListPane::scrollContentsBy(int, int) {
     const auto value = static_cast<std::size_t>(verticalScrollBar()->value());
     if (value != top_.piece) {
         top_ = {value, 0};
+        ClampTop();
     }
     viewport()->update();
 }

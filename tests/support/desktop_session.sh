@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Runs a command in a private desktop session of its own, as a user's desktop
+# has one: an X server (Xvfb), a D-Bus session bus, the accessibility bus that
+# screen readers listen on, and with --ibus the ibus input method with its
+# Hangul engine (2-set layout) selected. Qt programs started inside use X11,
+# talk to screen readers and, with --ibus, take Korean input through ibus.
+# Usage: desktop_session.sh [--ibus] COMMAND [ARGS...]
+set -euo pipefail
+
+if [[ ${1:-} == --ibus ]]; then
+  with_ibus=1
+  shift
+else
+  with_ibus=0
+fi
+
+if [[ -z ${QUILLFEN_IN_DESKTOP_SESSION:-} ]]; then
+  export QUILLFEN_IN_DESKTOP_SESSION=1
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  status=0
+  XDG_RUNTIME_DIR=$runtime HOME=$runtime dbus-run-session -- bash "$0" \
+    $( ((with_ibus)) && echo --ibus) "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+fi
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" > /dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+exec 3> "$XDG_RUNTIME_DIR/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 test -s "$XDG_RUNTIME_DIR/display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$XDG_RUNTIME_DIR/display")"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately > "$XDG_RUNTIME_DIR/atspi.log" 2>&1 &
+pids+=($!)
+wait_for 10 dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+  org.freedesktop.DBus.GetNameOwner string:org.a11y.Bus ||
+  { echo "the accessibility bus did not start" >&2; exit 1; }
+
+export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+export NO_AT_BRIDGE=0 GTK_MODULES=
+
+if ((with_ibus)); then
+  export QT_IM_MODULE=ibus GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus
+  # The engine and layout the users have: Hangul, 2-set, switched on.
+  gsettings set org.freedesktop.ibus.general preload-engines "['hangul']" 2>/dev/null || true
+  gsettings set org.freedesktop.ibus.engine.hangul hangul-keyboard '2' 2>/dev/null || true
+  gsettings set org.freedesktop.ibus.engine.hangul initial-input-mode 'hangul' 2>/dev/null || true
+  ibus-daemon --xim --panel disable --emoji-extension= --verbose > "$XDG_RUNTIME_DIR/ibus.log" 2>&1 &
+  pids+=($!)
+  wait_for 15 ibus engine hangul || { echo "ibus did not start its Hangul engine" >&2; cat "$XDG_RUNTIME_DIR/ibus.log" >&2; exit 1; }
+fi
+
+"$@"

@@ -1,0 +1,106 @@
+// Telling screen readers what changed in a pane: the text that went and the
+// text that came, where, and the selection. A change too large to carry whole
+// is told by its first part only, as a reader cannot use more. Every change
+// of the text begins here.
+#include <QAccessible>
+
+#include "ui/pane/list_pane.h"
+#include "ui/pane/pane_accessible.h"
+
+using quillfen::TextPosition;
+
+namespace {
+
+// Reader events carry at most this many UTF-16 units of a change's text.
+constexpr std::size_t kUnitsTold = 64 * 1024;
+
+}  // namespace
+
+QString ListPane::BoundedText(std::size_t from_units, std::size_t to_units) const {
+    if (to_units <= from_units) {
+        return {};
+    }
+    // The whole of a change that fits; of a larger one, its first units.
+    const std::size_t end = std::min(to_units, from_units + kUnitsTold);
+    return QString::fromStdString(
+        list_.Text(list_.PositionAtUtf16(from_units), list_.PositionAtUtf16(end)));
+}
+
+ListPane::TextChange ListPane::BeginTextChange(TextPosition from, TextPosition to) {
+    KeepOfferedPrimarySelection();
+    TextChange change;
+    change.told = QAccessible::isActive();
+    if (!change.told) {
+        return change;
+    }
+    change.start = list_.Utf16Offset(from);
+    const std::size_t end = list_.Utf16Offset(to);
+    change.kept_after = list_.Utf16Length() - end;
+    change.removed = BoundedText(change.start, end);
+    return change;
+}
+
+ListPane::TextChange ListPane::BeginLinesChange(std::size_t first, std::size_t count) {
+    const TextPosition end = list_.End();
+    const TextPosition from = first < list_.LineCount() ? TextPosition{first, 0} : end;
+    const TextPosition to =
+        first + count < list_.LineCount() ? TextPosition{first + count, 0} : end;
+    return BeginTextChange(from, to);
+}
+
+void ListPane::EndTextChange(const TextChange& change) {
+    if (!change.told) {
+        return;
+    }
+    const std::size_t end = list_.Utf16Length() - change.kept_after;
+    QString removed = change.removed;
+    QString inserted = BoundedText(change.start, end);
+    std::size_t start = change.start;
+    // A step taken back or made again replaces whole lines: readers hear only
+    // what differs, when both texts are whole.
+    if (static_cast<std::size_t>(removed.size()) < kUnitsTold &&
+        static_cast<std::size_t>(inserted.size()) < kUnitsTold) {
+        qsizetype same_start = 0;
+        while (same_start < removed.size() && same_start < inserted.size() &&
+               removed[same_start] == inserted[same_start]) {
+            ++same_start;
+        }
+        qsizetype same_end = 0;
+        while (same_end < removed.size() - same_start && same_end < inserted.size() - same_start &&
+               removed[removed.size() - 1 - same_end] == inserted[inserted.size() - 1 - same_end]) {
+            ++same_end;
+        }
+        removed = removed.mid(same_start, removed.size() - same_start - same_end);
+        inserted = inserted.mid(same_start, inserted.size() - same_start - same_end);
+        start += static_cast<std::size_t>(same_start);
+    }
+    const int at = ClampedOffset(start);
+    if (removed.isEmpty() && inserted.isEmpty()) {
+        return;
+    }
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, at, inserted);
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, at, removed);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, at, removed, inserted);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void ListPane::TellScreenReadersOfSelection() {
+    const int start = ClampedOffset(list_.Utf16Offset(SelectionStart()));
+    const int end = ClampedOffset(list_.Utf16Offset(SelectionEnd()));
+    const std::pair<int, int> selection{start, end};
+    // A caret move without a selection before or after is a caret move only.
+    if (selection == told_selection_ ||
+        (start == end && told_selection_.first == told_selection_.second)) {
+        told_selection_ = selection;
+        return;
+    }
+    told_selection_ = selection;
+    QAccessibleTextSelectionEvent event(this, start, end);
+    QAccessible::updateAccessibility(&event);
+}
