@@ -113,6 +113,10 @@ void TFrm_Main::Button2Click() {
 }
 
 void TFrm_Main::Memo1Click() {
+    // A name typed last and then compared is compared whole.
+    for (ListPane* pane : {Memo1, Memo2}) {
+        pane->CommitPreedit();
+    }
     gate_->Run([this] { RunReportingErrors(this, [this] { FindMissingLinesIntoResult(); }); });
 }
 

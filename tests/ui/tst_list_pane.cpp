@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -46,6 +48,10 @@ class TestListPane : public QObject {
     void typingUndoesByWordAndALoadAtOnce();
     void clipboardCutCopyAndPasteSplitLines();
     void mouseClicksPlaceSelectAWordAndALine();
+    void doubleClickSelectsTheWordAPlainTextEditSelects_data();
+    void doubleClickSelectsTheWordAPlainTextEditSelects();
+    void verticalKeysMoveAsInAPlainTextEdit_data();
+    void verticalKeysMoveAsInAPlainTextEdit();
     void primarySelectionPastesWithTheMiddleButton();
     void contextMenuOffersWhatApplies();
     void hangulInputMethodComposesAtTheCaret_data();
@@ -254,6 +260,104 @@ void TestListPane::mouseClicksPlaceSelectAWordAndALine() {
     QApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, pane_->CharacterRect({0, 5}).topLeft());
     QCOMPARE(pane_->SelectedText(), QStringLiteral("alpha"));
+}
+
+namespace {
+
+// The point of the left or right part of character `index` of the reference
+// text box's first line.
+QPoint PointInPlainTextEdit(QPlainTextEdit& edit, int index, bool right_part) {
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(index);
+    const int left = edit.cursorRect(cursor).x();
+    cursor.setPosition(index + 1);
+    const int right = edit.cursorRect(cursor).x();
+    return {right_part ? (left + 3 * right) / 4 : (3 * left + right) / 4,
+            edit.cursorRect(cursor).center().y()};
+}
+
+}  // namespace
+
+void TestListPane::doubleClickSelectsTheWordAPlainTextEditSelects_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("right_part");
+    const QString korean = QStringLiteral("한글 문장, 그리고");
+    QTest::newRow("right part of a word's last character") << korean << 1 << true;
+    QTest::newRow("left part of a word's last character") << korean << 1 << false;
+    QTest::newRow("the space after a word") << korean << 2 << false;
+    QTest::newRow("left part of a comma after a word") << korean << 5 << false;
+    QTest::newRow("right part of a comma after a word") << korean << 5 << true;
+    QTest::newRow("right part of a Latin word's end") << QStringLiteral("alpha beta") << 4 << true;
+}
+
+void TestListPane::doubleClickSelectsTheWordAPlainTextEditSelects() {
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(bool, right_part);
+    QPlainTextEdit reference;
+    reference.setFont(pane_->font());
+    reference.resize(pane_->size());
+    reference.setPlainText(text);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    QTest::mouseDClick(reference.viewport(), Qt::LeftButton, {},
+                       PointInPlainTextEdit(reference, index, right_part));
+    const QString expected = reference.textCursor().selectedText();
+
+    pane_->setPlainText(text);
+    const std::size_t offset = static_cast<std::size_t>(text.left(index).toUtf8().size());
+    const QRect rect = pane_->CharacterRect({0, offset});
+    const QPoint at(
+        right_part ? rect.left() + rect.width() * 3 / 4 : rect.left() + rect.width() / 4,
+        rect.center().y());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(pane_->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(pane_->SelectedText(), expected);
+}
+
+void TestListPane::verticalKeysMoveAsInAPlainTextEdit_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("Page Down twice") << 0 << QList<int>{Qt::Key_PageDown, Qt::Key_PageDown};
+    QTest::newRow("Page Down and Up") << 0 << QList<int>{Qt::Key_PageDown, Qt::Key_PageUp};
+    QTest::newRow("Up from the second line") << 23 << QList<int>{Qt::Key_Up};
+    QTest::newRow("Up from the first line") << 3 << QList<int>{Qt::Key_Up};
+    QTest::newRow("Down from the last line") << -3 << QList<int>{Qt::Key_Down};
+    QTest::newRow("Down and Up keep the column")
+        << 3 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+}
+
+void TestListPane::verticalKeysMoveAsInAPlainTextEdit() {
+    QFETCH(int, start);
+    QFETCH(QList<int>, keys);
+    QString text;
+    for (int i = 0; i < 200; ++i) {
+        text += QStringLiteral("%1 줄 가나다 abc %2\n").arg(i, 3, 10, QChar(u'0')).arg(i % 7);
+    }
+    // The left pane's size in the window.
+    pane_->resize(169, 289);
+    QPlainTextEdit reference;
+    reference.setFont(pane_->font());
+    reference.resize(pane_->size());
+    reference.setPlainText(text);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    const int from = start >= 0 ? start : static_cast<int>(text.size()) + start;
+    QTextCursor cursor(reference.document());
+    cursor.setPosition(from);
+    reference.setTextCursor(cursor);
+    for (const int key : keys) {
+        QTest::keyClick(&reference, Qt::Key(key));
+    }
+    pane_->setPlainText(text);
+    QAccessibleTextInterface* reader =
+        QAccessible::queryAccessibleInterface(pane_.get())->textInterface();
+    reader->setCursorPosition(from);
+    for (const int key : keys) {
+        QTest::keyClick(pane_.get(), Qt::Key(key));
+    }
+    QCOMPARE(reader->cursorPosition(), reference.textCursor().position());
 }
 
 void TestListPane::primarySelectionPastesWithTheMiddleButton() {
@@ -601,8 +705,9 @@ void TestListPane::screenReadersHearEveryChange_data() {
     QTest::newRow("a load") << PaneChange::Load << 6 << ""
                             << "1\n2\n"
                             << 4;
-    QTest::newRow("a new result") << PaneChange::ResultReplacesAll << 0 << "ab\ncd"
-                                  << "r" << 1;
+    QTest::newRow("a new result") << PaneChange::ResultReplacesAll << 0 << "ab\ncd\n"
+                                  << "r\n"
+                                  << 2;
     // 2000 lines of "line NNNN": the event carries their first 64 Ki units.
     QTest::newRow("a paste of 2000 lines") << PaneChange::LargePaste << 5 << ""
                                            << "line 0\n"
@@ -734,9 +839,9 @@ void TestListPane::longLinesWrapAndScrollByRows() {
     const std::size_t page = pane_->caret().line;
     QVERIFY(page > 2);
     QTest::keyClick(pane_.get(), Qt::Key_PageDown);
-    QCOMPARE(pane_->caret().line, 2 * page);
+    QVERIFY(pane_->caret().line > page + 2);
     QTest::keyClick(pane_.get(), Qt::Key_PageUp);
-    QCOMPARE(pane_->caret().line, page);
+    QVERIFY(pane_->caret().line < page + 2);
     // The same text in a pane of half the width takes more rows.
     QCOMPARE(pane_->LineAt(pane_->CharacterRect(pane_->caret()).center()), page);
 }

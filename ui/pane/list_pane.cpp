@@ -33,6 +33,7 @@ ListPane::~ListPane() {
 }
 
 void ListPane::AppendLines(quillfen::LineList lines) {
+    CommitPreedit();
     const auto [first, count] = list_.AppendRange();
     const TextChange change = BeginLinesChange(first, count);
     history_.AppendLines(list_, std::move(lines), caret_);
@@ -41,6 +42,7 @@ void ListPane::AppendLines(quillfen::LineList lines) {
 }
 
 void ListPane::ReplaceLines(std::span<const std::string_view> lines) {
+    CommitPreedit();
     const TextChange change = BeginTextChange({}, list_.End());
     list_.Clear();
     list_.AppendLines(lines);
@@ -51,6 +53,7 @@ void ListPane::ReplaceLines(std::span<const std::string_view> lines) {
 }
 
 void ListPane::setPlainText(const QString& text) {
+    CommitPreedit();
     const TextChange change = BeginTextChange({}, list_.End());
     list_.Clear();
     list_.Replace({}, {}, text.toStdString());
@@ -74,6 +77,7 @@ void ListPane::SetLineTints(std::map<std::size_t, QColor> tints) {
 }
 
 void ListPane::SelectLine(std::size_t line) {
+    CommitPreedit();
     line = std::min(line, list_.LineCount() - 1);
     anchor_ = {line, 0};
     caret_ = {line, list_.Line(line).size()};
@@ -82,6 +86,7 @@ void ListPane::SelectLine(std::size_t line) {
 }
 
 void ListPane::SetCaret(TextPosition position, bool select) {
+    CommitPreedit();
     position.line = std::min(position.line, list_.LineCount() - 1);
     position.offset = std::min(position.offset, list_.Line(position.line).size());
     caret_ = position;
@@ -159,6 +164,9 @@ void ListPane::keyPressEvent(QKeyEvent* event) {
 }
 
 void ListPane::mousePressEvent(QMouseEvent* event) {
+    // What is being composed lands where it was typed, before the click
+    // moves the caret or starts anything.
+    CommitPreedit();
     if (event->button() != Qt::LeftButton) {
         return;
     }
@@ -241,6 +249,7 @@ void ListPane::focusInEvent(QFocusEvent* event) {
 }
 
 void ListPane::focusOutEvent(QFocusEvent* event) {
+    CommitPreedit();
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
     update();

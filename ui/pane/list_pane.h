@@ -68,6 +68,9 @@ class ListPane : public QAbstractScrollArea {
     // joins the typing before it).
     void ReplaceText(quillfen::TextPosition from, quillfen::TextPosition to, const QString& text,
                      bool typed = false);
+    // Puts the input method's text under way in at the caret, as committed:
+    // what is read of the pane then holds all that was typed.
+    void CommitPreedit();
     // The caret's rectangle in viewport coordinates.
     QRect CaretRect() const;
     // The rectangle of the character at `position`, in viewport coordinates;
@@ -140,6 +143,8 @@ class ListPane : public QAbstractScrollArea {
     int IndexInPiece(const Piece& piece, std::size_t offset) const;
     std::size_t OffsetOfIndex(const Piece& piece, int index) const;
     int TextWidth() const;
+    int TopMargin() const;
+    // The rows wholly in view.
     int RowsInView() const;
     std::optional<Row> NextRow(Row row) const;
     std::optional<Row> PreviousRow(Row row) const;
@@ -158,6 +163,9 @@ class ListPane : public QAbstractScrollArea {
     quillfen::TextPosition NextCharacter(quillfen::TextPosition position, bool words) const;
     quillfen::TextPosition PreviousCharacter(quillfen::TextPosition position, bool words) const;
     quillfen::TextPosition VerticalMove(quillfen::TextPosition position, int rows);
+    // Page Down and Page Up: the view moves a page and the caret keeps its
+    // place in it, as in a text box.
+    quillfen::TextPosition PageMove(bool down);
     quillfen::TextPosition RowEdge(quillfen::TextPosition position, bool end) const;
     void SelectWordAt(quillfen::TextPosition position);
 
@@ -177,6 +185,8 @@ class ListPane : public QAbstractScrollArea {
         std::size_t start = 0;
         std::size_t kept_after = 0;  // UTF-16 units after the change, kept
         QString removed;
+        // Told as only what differs: a step of undo replaces whole lines.
+        bool only_what_differs = false;
     };
     TextChange BeginTextChange(quillfen::TextPosition from, quillfen::TextPosition to);
     TextChange BeginLinesChange(std::size_t first, std::size_t count);

@@ -1,7 +1,8 @@
 // Moving a pane's caret: by character cluster and by word within a line's
 // layout, by row up and down at the x it keeps, and by key.
 #include <QKeyEvent>
-#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLine>
 
 #include "ui/pane/list_pane.h"
@@ -46,23 +47,75 @@ TextPosition ListPane::VerticalMove(TextPosition position, int rows) {
         wanted_x_ = static_cast<int>(
             piece->layout->lineAt(row.row).cursorToX(IndexInPiece(*piece, position.offset)));
     }
+    // Past the first or the last row the caret stays where it is.
     for (; rows > 0; --rows) {
         const auto next = NextRow(row);
         if (!next) {
-            return list_.End();
+            return position;
         }
         row = *next;
     }
     for (; rows < 0; ++rows) {
         const auto previous = PreviousRow(row);
         if (!previous) {
-            return {};
+            return position;
         }
         row = *previous;
     }
     const auto piece = LayOut(row.piece);
     const int index = piece->layout->lineAt(row.row).xToCursor(*wanted_x_);
     return {piece->line, OffsetOfIndex(*piece, index)};
+}
+
+TextPosition ListPane::PageMove(bool down) {
+    const QRect before = CharacterRect(caret_);
+    const int caret_y = before.isNull() ? TopMargin() : before.top();
+    const int row_height = fontMetrics().height();
+    const int height = viewport()->height();
+    bool to_the_end = false;
+    if (down) {
+        // The first row not wholly in view goes to the top.
+        Row row = top_;
+        for (int y = TopMargin() + row_height; y <= height; y += row_height) {
+            const auto next = NextRow(row);
+            if (!next) {
+                to_the_end = true;
+                break;
+            }
+            row = *next;
+        }
+        if (!to_the_end) {
+            ScrollToRow(row);
+        }
+    } else {
+        // The rows a page above come into view.
+        const bool at_the_top = top_.piece == 0 && top_.row == 0;
+        Row row = top_;
+        for (int y = row_height; y <= height; y += row_height) {
+            const auto previous = PreviousRow(row);
+            if (!previous) {
+                break;
+            }
+            row = *previous;
+        }
+        to_the_end = at_the_top;
+        ScrollToRow(row);
+    }
+    // The caret moves row by row, keeping its x, until it is back where it
+    // was in the view, or as far as the text goes.
+    TextPosition position = caret_;
+    for (;;) {
+        const TextPosition next = VerticalMove(position, down ? 1 : -1);
+        if (next == position) {
+            return position;
+        }
+        position = next;
+        const int y = CharacterRect(position).top();
+        if (!to_the_end && !CharacterRect(position).isNull() &&
+            (down ? y >= caret_y : y <= caret_y)) {
+            return position;
+        }
+    }
 }
 
 TextPosition ListPane::RowEdge(TextPosition position, bool end) const {
@@ -83,19 +136,16 @@ TextPosition ListPane::RowEdge(TextPosition position, bool end) const {
 }
 
 void ListPane::SelectWordAt(TextPosition position) {
+    // The word a text box selects: Qt's own rule, on the piece's text, so
+    // that a click on a word's last character, or on the space or the
+    // punctuation after it, selects what it selects in a text box.
     const auto piece = LayOut(PieceOf(position));
-    const int index = IndexInPiece(*piece, position.offset);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, piece->text);
-    words.setPosition(index);
-    int start = words.isAtBoundary() && (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
-                    ? index
-                    : static_cast<int>(words.toPreviousBoundary());
-    words.setPosition(index);
-    int end = static_cast<int>(words.toNextBoundary());
-    start = std::max(start, 0);
-    end = end < 0 ? static_cast<int>(piece->text.size()) : end;
-    anchor_ = {piece->line, OffsetOfIndex(*piece, start)};
-    caret_ = {piece->line, OffsetOfIndex(*piece, end)};
+    QTextDocument document(piece->text);
+    QTextCursor cursor(&document);
+    cursor.setPosition(IndexInPiece(*piece, position.offset));
+    cursor.select(QTextCursor::WordUnderCursor);
+    anchor_ = {piece->line, OffsetOfIndex(*piece, cursor.selectionStart())};
+    caret_ = {piece->line, OffsetOfIndex(*piece, cursor.selectionEnd())};
     CaretMoved();
 }
 
@@ -172,12 +222,10 @@ bool ListPane::MoveByKey(QKeyEvent* event) {
                 to = VerticalMove(from, -1);
                 break;
             case Kind::NextPage:
-                ScrollByRows(RowsInView());
-                to = VerticalMove(from, RowsInView());
+                to = PageMove(true);
                 break;
             case Kind::PreviousPage:
-                ScrollByRows(-RowsInView());
-                to = VerticalMove(from, -RowsInView());
+                to = PageMove(false);
                 break;
             case Kind::RowStart:
                 to = RowEdge(from, false);

@@ -18,6 +18,19 @@ void ListPane::InsertText(const QString& text, bool typed) {
 }
 
 void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& text, bool typed) {
+    if (!preedit_.isEmpty()) {
+        // The text under way goes in first; positions after it move with it.
+        const TextPosition before = caret_;
+        CommitPreedit();
+        const auto moved = [&](TextPosition position) {
+            if (position.line == before.line && position.offset >= before.offset) {
+                position.offset += caret_.offset - before.offset;
+            }
+            return position;
+        };
+        from = moved(from);
+        to = moved(to);
+    }
     const TextChange change = BeginTextChange(from, to);
     const TextPosition end = history_.Replace(
         list_, from, to, text.toStdString(),
@@ -56,22 +69,26 @@ void ListPane::deleteSelection() {
 }
 
 void ListPane::undo() {
+    CommitPreedit();
     const auto lines = history_.LinesUndoWouldReplace();
     if (!lines) {
         return;
     }
-    const TextChange change = BeginLinesChange(lines->first, lines->second);
+    TextChange change = BeginLinesChange(lines->first, lines->second);
+    change.only_what_differs = true;
     const auto caret = history_.Undo(list_);
     EndTextChange(change);
     AfterEdit(*caret);
 }
 
 void ListPane::redo() {
+    CommitPreedit();
     const auto lines = history_.LinesRedoWouldReplace();
     if (!lines) {
         return;
     }
-    const TextChange change = BeginLinesChange(lines->first, lines->second);
+    TextChange change = BeginLinesChange(lines->first, lines->second);
+    change.only_what_differs = true;
     const auto caret = history_.Redo(list_);
     EndTextChange(change);
     AfterEdit(*caret);
@@ -97,6 +114,7 @@ void ListPane::paste() {
 }
 
 void ListPane::selectAll() {
+    CommitPreedit();
     anchor_ = {};
     caret_ = list_.End();
     CaretMoved();

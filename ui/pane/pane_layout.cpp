@@ -15,8 +15,13 @@ int ListPane::TextWidth() const {
     return std::max(1, viewport()->width() - 2 * kPaneMargin);
 }
 
+int ListPane::TopMargin() const {
+    // The margin above the text scrolls away with it, as in a text box.
+    return top_.piece == 0 && top_.row == 0 ? kPaneMargin : 0;
+}
+
 int ListPane::RowsInView() const {
-    return std::max(1, (viewport()->height() - kPaneMargin) / fontMetrics().height());
+    return std::max(1, (viewport()->height() - TopMargin()) / fontMetrics().height());
 }
 
 std::shared_ptr<const ListPane::Piece> ListPane::LayOut(std::size_t overall_piece) const {
@@ -117,7 +122,7 @@ std::optional<qreal> ListPane::PieceTop(std::size_t overall_piece) const {
         return std::nullopt;
     }
     const auto top = LayOut(top_.piece);
-    qreal y = kPaneMargin - top->layout->lineAt(top_.row).y();
+    qreal y = TopMargin() - top->layout->lineAt(top_.row).y();
     for (std::size_t piece = top_.piece; y < viewport()->height(); ++piece) {
         if (piece == overall_piece) {
             return y;
@@ -233,7 +238,7 @@ void ListPane::paintEvent(QPaintEvent* event) {
     const TextPosition selection_end = SelectionEnd();
     const std::size_t caret_piece = PieceOf(caret_);
     const auto first = LayOut(top_.piece);
-    qreal y = kPaneMargin - first->layout->lineAt(top_.row).y();
+    qreal y = TopMargin() - first->layout->lineAt(top_.row).y();
     for (std::size_t overall = top_.piece; y < viewport()->height(); ++overall) {
         const auto piece = LayOut(overall);
         if (const auto tint = tints_.find(piece->line); tint != tints_.end()) {
@@ -303,9 +308,9 @@ QRect ListPane::CaretRect() const {
 
 TextPosition ListPane::PositionAt(QPoint point) const {
     const auto first = LayOut(top_.piece);
-    qreal y = kPaneMargin - first->layout->lineAt(top_.row).y();
-    if (point.y() < kPaneMargin) {
-        point.setY(kPaneMargin);
+    qreal y = TopMargin() - first->layout->lineAt(top_.row).y();
+    if (point.y() < TopMargin()) {
+        point.setY(TopMargin());
     }
     for (std::size_t overall = top_.piece;; ++overall) {
         const auto piece = LayOut(overall);
@@ -325,7 +330,7 @@ TextPosition ListPane::PositionAt(QPoint point) const {
 
 std::optional<std::size_t> ListPane::LineAt(QPoint point) const {
     const auto first = LayOut(top_.piece);
-    qreal y = kPaneMargin - first->layout->lineAt(top_.row).y();
+    qreal y = TopMargin() - first->layout->lineAt(top_.row).y();
     for (std::size_t overall = top_.piece; y < viewport()->height(); ++overall) {
         const auto piece = LayOut(overall);
         if (point.y() >= y && point.y() < y + piece->height) {

@@ -58,7 +58,7 @@ void ListPane::EndTextChange(const TextChange& change) {
     std::size_t start = change.start;
     // A step taken back or made again replaces whole lines: readers hear only
     // what differs, when both texts are whole.
-    if (static_cast<std::size_t>(removed.size()) < kUnitsTold &&
+    if (change.only_what_differs && static_cast<std::size_t>(removed.size()) < kUnitsTold &&
         static_cast<std::size_t>(inserted.size()) < kUnitsTold) {
         qsizetype same_start = 0;
         while (same_start < removed.size() && same_start < inserted.size() &&
