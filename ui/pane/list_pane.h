@@ -172,6 +172,7 @@ class ListPane : public QAbstractScrollArea {
     // Editing (pane_editing.cpp).
     bool EditByKey(QKeyEvent* event);
     void DeleteTo(quillfen::TextPosition other);
+    void TakeBackOrRedo(bool redo);
     void AfterEdit(quillfen::TextPosition caret);
     void UpdatePrimarySelection();
 

@@ -69,27 +69,22 @@ void ListPane::deleteSelection() {
 }
 
 void ListPane::undo() {
-    CommitPreedit();
-    const auto lines = history_.LinesUndoWouldReplace();
-    if (!lines) {
-        return;
-    }
-    TextChange change = BeginLinesChange(lines->first, lines->second);
-    change.only_what_differs = true;
-    const auto caret = history_.Undo(list_);
-    EndTextChange(change);
-    AfterEdit(*caret);
+    TakeBackOrRedo(false);
 }
 
 void ListPane::redo() {
+    TakeBackOrRedo(true);
+}
+
+void ListPane::TakeBackOrRedo(bool redo) {
     CommitPreedit();
-    const auto lines = history_.LinesRedoWouldReplace();
+    const auto lines = redo ? history_.LinesRedoWouldReplace() : history_.LinesUndoWouldReplace();
     if (!lines) {
         return;
     }
     TextChange change = BeginLinesChange(lines->first, lines->second);
     change.only_what_differs = true;
-    const auto caret = history_.Redo(list_);
+    const auto caret = redo ? history_.Redo(list_) : history_.Undo(list_);
     EndTextChange(change);
     AfterEdit(*caret);
 }
