@@ -12,7 +12,7 @@ using quillfen::TextPosition;
 namespace {
 
 // Reader events carry at most this many UTF-16 units of a change's text.
-constexpr std::size_t kUnitsTold = 64 * 1024;
+constexpr std::size_t kUnitsTold = std::size_t{64} << 10;
 
 }  // namespace
 
