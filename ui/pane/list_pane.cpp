@@ -145,6 +145,7 @@ bool ListPane::event(QEvent* event) {
 }
 
 void ListPane::keyPressEvent(QKeyEvent* event) {
+    StopAwaitingAnEcho();
     if (tab_changes_focus_ && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         event->ignore();
         return;

@@ -169,6 +169,9 @@ class ListPane : public QAbstractScrollArea {
     quillfen::TextPosition RowEdge(quillfen::TextPosition position, bool end) const;
     void SelectWordAt(quillfen::TextPosition position);
 
+    // A key got past the input method: no echo of text under way can come.
+    static void StopAwaitingAnEcho();
+
     // Editing (pane_editing.cpp).
     bool EditByKey(QKeyEvent* event);
     void DeleteTo(quillfen::TextPosition other);

@@ -2,8 +2,6 @@
 // the formats the input method asks for, and committed text goes in as typed.
 // A click, a focus change or an edit from elsewhere puts the text under way
 // in first, where it was typed.
-#include <QDeadlineTimer>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -15,33 +13,29 @@ namespace {
 
 // Text under way that a pane put in itself before telling the input method
 // to start afresh. Some input methods (ibus-hangul) answer that by
-// committing the same text once more, soon after, to whichever widget then
-// has the focus; that commit is this text's echo, and is dropped.
-struct PutInByThePane {
-    QString text;
-    QDeadlineTimer echo_until;
-};
-
-PutInByThePane& AwaitedEcho() {
-    static PutInByThePane awaited;
+// committing the same text once more, to whichever widget then has the focus;
+// that commit is this text's echo, and is dropped. It comes before anything
+// the input method does next, however busy the window was meanwhile, so the
+// wait ends at the input method's next other word or at the next key that
+// reaches a pane.
+QString& AwaitedEcho() {
+    static QString awaited;
     return awaited;
 }
 
 // Whether `event` is the echo of text a pane put in itself. The input method
-// may first say that nothing is under way any more; anything else from it
-// ends the wait.
+// may first say that nothing is under way any more.
 bool IsEchoOfTextPutIn(const QInputMethodEvent& event) {
-    PutInByThePane& awaited = AwaitedEcho();
-    if (awaited.text.isEmpty()) {
+    QString& awaited = AwaitedEcho();
+    if (awaited.isEmpty()) {
         return false;
     }
     const bool plain = event.preeditString().isEmpty() && event.replacementLength() == 0;
-    if (plain && event.commitString().isEmpty() && !awaited.echo_until.hasExpired()) {
+    if (plain && event.commitString().isEmpty()) {
         return false;
     }
-    const bool echo =
-        plain && event.commitString() == awaited.text && !awaited.echo_until.hasExpired();
-    awaited.text.clear();
+    const bool echo = plain && event.commitString() == awaited;
+    awaited.clear();
     return echo;
 }
 
@@ -52,22 +46,20 @@ void ListPane::CommitPreedit() {
         return;
     }
     const QString text = preedit_;
-    if (qEnvironmentVariableIsSet("QUILLFEN_DEBUG_IM"))
-        qWarning() << "commit preedit" << text;
     preedit_.clear();
     preedit_formats_.clear();
     preedit_cursor_ = 0;
     layouts_version_ = ~std::uint64_t{0};
     InsertText(text, true);
-    AwaitedEcho() = {text, QDeadlineTimer(1000)};
+    AwaitedEcho() = text;
     QGuiApplication::inputMethod()->reset();
 }
 
+void ListPane::StopAwaitingAnEcho() {
+    AwaitedEcho().clear();
+}
+
 void ListPane::inputMethodEvent(QInputMethodEvent* event) {
-    if (qEnvironmentVariableIsSet("QUILLFEN_DEBUG_IM"))
-        qWarning() << "IM event" << event->commitString() << event->preeditString()
-                   << event->replacementStart() << event->replacementLength() << "awaited"
-                   << AwaitedEcho().text;
     if (IsEchoOfTextPutIn(*event)) {
         event->accept();
         return;
