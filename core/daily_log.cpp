@@ -81,8 +81,8 @@ class FileLock {
 // Ends a last line that has no line end, so that the lines this run appends
 // start on lines of their own; removes nothing. Such a line is one that a
 // writer killed in mid-write left behind (Linux may stop a write between two
-// pages when its process is killed), or one edited in by hand. The caller
-// holds the file's lock.
+// pages when its process is killed), perhaps while this run had the file
+// open, or one edited in by hand. The caller holds the file's lock.
 void EndUnfinishedLine(const PosixFile& file) {
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0) {
@@ -148,8 +148,6 @@ class DailyLogWriter {
         CreateDirectoryIfMissing(directory_);
         file_ = OpenRegularFileForAppending(directory_ / DailyLogFileName(now));
         next_midnight_ = NextLocalMidnight(now);
-        const FileLock lock(file_, source_);
-        EndUnfinishedLine(file_);
     }
 
     void Flush() {
@@ -157,6 +155,9 @@ class DailyLogWriter {
             return;
         }
         const FileLock lock(file_, source_);
+        // Checked before every piece: another writer may have been killed in
+        // the middle of a line since the last one.
+        EndUnfinishedLine(file_);
         std::size_t written = 0;
         try {
             WriteAll(file_, piece_, written);

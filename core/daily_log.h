@@ -48,16 +48,15 @@ class DailyLogError : public FileError {
 // Appends each of `texts`, trimmed and ended by CR LF, in order, to the daily
 // log: the file named by the local date in the log directory of the current
 // directory, which is created when missing. Existing files are only ever
-// extended: a last line without a line end (a killed writer's, or a hand
-// edit's) is ended with one, so that the new lines start on lines of their
-// own. The date is checked for every line, so a run across midnight goes on in
-// the next day's file. Lines are written whole, up to 64 KiB of them in one
-// write under the file's lock, so that two programs appending at once never
-// mix inside a line; a lock that another program holds longer than
-// `source.lock_patience` is an error. A write of this run cut short (disk
-// full) is taken back to its last whole line. Each day's file is synced to
-// disk when the run is done with it. Writes nothing and creates nothing when
-// `texts` is empty. Throws DailyLogError.
+// extended: before every piece is written, a last line without a line end
+// (a killed writer's, or a hand edit's) is ended with one, so that the new
+// lines start on lines of their own. The date is checked for every line, so a run across midnight
+// goes on in the next day's file. Lines are written whole, up to 64 KiB of them in one write under
+// the file's lock, so that two programs appending at once never mix inside a line; a lock that
+// another program holds longer than `source.lock_patience` is an error. A write of this run cut
+// short (disk full) is taken back to its last whole line. Each day's file is synced to disk when
+// the run is done with it. Writes nothing and creates nothing when `texts` is empty. Throws
+// DailyLogError.
 void AppendLinesToDailyLog(std::span<const std::string_view> texts,
                            const DailyLogSource& source = SystemDailyLogSource());
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <sys/file.h>
 #include <unistd.h>
+#include <fstream>
 
 #include <cstdlib>
 #include <ctime>
@@ -111,6 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                       UnfinishedLog{"cut after CR\r", "cut after CR\r\nnew\r\n"},
                       UnfinishedLog{"unix line\n", "unix line\nnew\r\n"},
                       UnfinishedLog{"", "new\r\n"}));
+
+// Another writer killed in the middle of a line while this run has the file
+// open: this run's next piece still starts on a line of its own.
+TEST_F(DailyLogTest, AFragmentLeftWhileTheFileIsOpenIsEndedBeforeTheNextPiece) {
+    std::filesystem::create_directory(dir_.path() / "FILE");
+    dir_.Write("FILE/20260305.txt", "");
+    DailyLogSource source = Source();
+    int asked = 0;
+    source.now = [&, now = source.now] {
+        if (++asked == 2) {
+            std::ofstream(LogFile("20260305.txt"), std::ios::app) << "A-0167051-B-torn";
+        }
+        return now();
+    };
+    AppendLinesToDailyLog(std::vector<std::string_view>{"first", "second"}, source);
+    EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "A-0167051-B-torn\r\nfirst\r\nsecond\r\n");
+}
 
 TEST_F(DailyLogTest, LockHeldByAnotherProgramIsAnErrorAfterAWhile) {
     std::filesystem::create_directory(dir_.path() / "FILE");
