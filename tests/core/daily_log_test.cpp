@@ -6,10 +6,10 @@
 
 #include <sys/file.h>
 #include <unistd.h>
-#include <fstream>
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 
 #include "temp_dir.h"
 #include "tests/support/line_views.h"
