@@ -75,7 +75,7 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
     BindComparisonKeys();
 
-    result_marks_ = new ResultMarks(Memo3, [this](std::size_t line) {
+    result_marks_ = new ResultMarks(Memo3, Memo2, [this](std::size_t line) {
         Memo2->SelectLine(line);
         Memo2->setFocus();
     });

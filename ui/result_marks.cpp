@@ -13,13 +13,15 @@ const QColor kMarkTint(255, 240, 200);
 
 }  // namespace
 
-ResultMarks::ResultMarks(ListPane* result, std::function<void(std::size_t)> show_right)
+ResultMarks::ResultMarks(ListPane* result, const ListPane* right,
+                         std::function<void(std::size_t)> show_right)
     : QObject(result),
       result_(result),
       viewport_(result->viewport()),
       show_right_(std::move(show_right)) {
     viewport_->installEventFilter(this);
     connect(result, &ListPane::textChanged, this, &ResultMarks::Clear);
+    connect(right, &ListPane::textChanged, this, &ResultMarks::Clear);
     connect(result, &ListPane::contextMenuAboutToShow, this, &ResultMarks::AddActions);
 }
 

@@ -74,6 +74,7 @@ class TestMainWindow : public QObject {
     void qtsOwnWordsFollowTheLocale();
 
     void nearMissesAreMarkedAndExplained();
+    void nearMissMarksGoWhenTheRightPaneChanges();
     void filesGivenAtStartLoadIntoTheirPanes();
     void filesNamedInOtherEncodingsLoad();
     void fileDroppedDuringALoadLoadsAfterIt();
@@ -796,6 +797,26 @@ void TestMainWindow::nearMissesAreMarkedAndExplained() {
     result->setFocus();
     QTest::keyClick(result, Qt::Key_X);
     QVERIFY(result->line_tints().empty());
+}
+
+void TestMainWindow::nearMissMarksGoWhenTheRightPaneChanges() {
+    auto* result = Control<ListPane>("Memo3");
+    auto* right = Control<ListPane>("Memo2");
+    Control<ListPane>("Memo1")->setPlainText(QStringLiteral("Apple\n"));
+    right->setPlainText(QStringLiteral("x\napple\n"));
+    ClickLeftPane();
+    QTRY_VERIFY(!result->line_tints().empty());
+    // A line put in above: the right line the mark named has moved.
+    right->setFocus();
+    QTest::keyClick(right, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(right, QStringLiteral("new"));
+    QTest::keyClick(right, Qt::Key_Return);
+    QVERIFY(result->line_tints().empty());
+    std::unique_ptr<QMenu> menu(
+        result->CreateContextMenu(nullptr, result->CharacterRect({0, 0}).center()));
+    for (QAction* action : menu->actions()) {
+        QVERIFY(action->text() != QStringLiteral("오른쪽에서 보기"));
+    }
 }
 
 void TestMainWindow::filesGivenAtStartLoadIntoTheirPanes() {
