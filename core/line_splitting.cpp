@@ -1,6 +1,7 @@
 #include "core/line_splitting.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "core/line_runs.h"
 #include "core/threads.h"
@@ -120,9 +121,22 @@ LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_cou
     }
     lines.Reserve(firsts[threads]);
     const std::span<std::string_view> slots = lines.AddToFill(firsts[threads]);
+    // The runs are of about one size, so the caller's own run tells how far
+    // all have come; only the caller's thread may report progress.
+    const std::thread::id caller = std::this_thread::get_id();
     RunOnThreads(threads, [&](unsigned run) {
         std::size_t at = firsts[run];
-        ForEachLine(runs[run], [&](std::string_view line) { slots[at++] = Trim(line); });
+        const bool reports = progress && run + 1 == threads && std::this_thread::get_id() == caller;
+        const std::string_view text = runs[run];
+        const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
+        // A run has a fraction of the lines: told in finer steps.
+        const std::size_t step = std::max<std::size_t>(1, (firsts[run + 1] - firsts[run]) / 64);
+        ForEachLine(text, [&](std::string_view line) {
+            slots[at++] = Trim(line);
+            if (reports && (at - firsts[run]) % step == 0) {
+                progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
+            }
+        });
     });
     if (progress) {
         progress(1.0);

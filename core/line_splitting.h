@@ -120,10 +120,12 @@ std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text);
 // views into the text, which the list keeps.
 LineList SplitLines(std::string text);
 
-// The same lines, each trimmed; blank lines stay as empty entries.
-// `line_count`, when the caller has counted the lines already, saves counting
-// them again. `progress`, when given, hears the share of the text split so
-// far now and then.
+// The same lines, each trimmed; blank lines stay as empty entries. A long
+// text is split on all usable processors, each run of it counted first so
+// that its lines know their places. `line_count`, when the caller has
+// counted the lines already, saves counting them again on one processor.
+// `progress`, when given, hears the share of the text split so far now and
+// then, always on the caller's thread.
 LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count = std::nullopt,
                            const ProgressCallback& progress = {});
 

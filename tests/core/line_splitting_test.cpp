@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <thread>
 
 #include "core/trim.h"
 
@@ -135,6 +137,24 @@ TEST(CountLinesTest, CountsWhatForEachLineFindsAndHowManyAreNotBlank) {
             ASSERT_EQ(CountNonBlankLines(text), non_blank) << testing::PrintToString(text);
         }
     }
+}
+
+TEST(SplitTrimmedLinesTest, ALongTextReportsItsProgressAsItGoes) {
+    std::string text;
+    while (text.size() < (std::size_t{24} << 20)) {
+        text += " 홍길동 목록 \r\n";
+    }
+    std::vector<double> heard;
+    const std::thread::id caller = std::this_thread::get_id();
+    const LineList lines = SplitTrimmedLines(text, std::nullopt, [&](double done) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        heard.push_back(done);
+    });
+    EXPECT_EQ(lines.lines().front(), "홍길동 목록");
+    ASSERT_GT(heard.size(), 4u) << "progress heard only at the end";
+    EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
+    EXPECT_LT(heard.front(), 0.5);
+    EXPECT_DOUBLE_EQ(heard.back(), 1.0);
 }
 
 TEST(SplitTrimmedLinesTest, TakesALineCountAlreadyFound) {
