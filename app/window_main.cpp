@@ -18,14 +18,11 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Quillfen"));
     const QtTranslations qt_translations(QLocale::system());
     TFrm_Main window;
-    Frm_Main = &window;
     window.show();
     // Once the window shows, as if the files had been dropped on it.
     QMetaObject::invokeMethod(
         &window,
         [&] { window.LoadFilesIntoPanes(command_line.left_files(), command_line.right_files()); },
         Qt::QueuedConnection);
-    const int status = QApplication::exec();
-    Frm_Main = nullptr;
-    return status;
+    return QApplication::exec();
 }

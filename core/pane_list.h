@@ -63,7 +63,6 @@ class PaneList {
 
     // The entries.
     std::size_t Count() const;
-    std::string_view Get(std::size_t index) const { return Line(index); }
     // All entries, in order.
     std::vector<std::string_view> Entries() const;
     // Appends `lines` as entries, each followed by a line end, below what

@@ -298,13 +298,10 @@ DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
             } else {
                 AppendCp949(decoded.utf8, line, pairs);
             }
-            ++(in_other ? decoded.lines_in_other_encoding : decoded.lines_in_encoding);
+            decoded.lines_in_other_encoding += in_other;
         }
         decoded.utf8.append(line_end);
     });
-    if (decoded.lines_in_other_encoding == 0) {
-        decoded.lines_in_encoding = 0;
-    }
     return decoded;
 }
 

@@ -26,10 +26,8 @@ struct DecodedText {
     // The encoding of the whole text; for a text whose lines are partly UTF-8
     // and partly CP949, the one that most of its lines are in.
     TextEncoding encoding;
-    // For such a mixed text, how many of its lines that are not plain ASCII
-    // were read in `encoding` and how many in the other one; 0 for a text in
-    // one encoding.
-    std::size_t lines_in_encoding = 0;
+    // For such a mixed text, how many of its lines were read in the other
+    // encoding; 0 for a text in one encoding.
     std::size_t lines_in_other_encoding = 0;
     // For UTF-16 and UTF-32: how many lines hold a unit that is no character,
     // kept by rule 5.

@@ -174,11 +174,8 @@ TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress
     DecodedText decoded = DecodeText(std::move(bytes));
     std::optional<std::size_t> line_count;
     if (check_shape) {
-        TextShape shape{0, decoded.utf8.size(), 0};
-        ForEachLine(decoded.utf8, [&](std::string_view line) {
-            ++shape.lines;
-            shape.longest_line = std::max(shape.longest_line, line.size());
-        });
+        TextShape shape{0, decoded.utf8.size()};
+        ForEachLine(decoded.utf8, [&](std::string_view) { ++shape.lines; });
         check_shape(shape);
         line_count = shape.lines;
     }
@@ -199,10 +196,6 @@ TextFileLines ReadTextFileLines(const std::filesystem::path& path, const Progres
                                 const TextShapeCheck& check_shape) {
     Report(progress, 0.0);
     return DecodeAndSplit(ReadWholeFile(path, progress), progress, check_shape);
-}
-
-TextFileLines ReadTextLines(int descriptor, const std::filesystem::path& name) {
-    return DecodeAndSplit(ReadToEnd(descriptor, name, {}), {}, {});
 }
 
 DecodedText ReadDecodedTextFile(const std::filesystem::path& path) {

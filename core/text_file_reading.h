@@ -25,7 +25,6 @@ struct TextFileLines {
 struct TextShape {
     std::size_t lines = 0;
     std::size_t text_bytes = 0;
-    std::size_t longest_line = 0;
 };
 
 // Told the text's shape before the lines are built; may throw to stop the
@@ -39,10 +38,6 @@ using TextShapeCheck = std::function<void(const TextShape& shape)>;
 TextFileLines ReadTextFileLines(const std::filesystem::path& path,
                                 const ProgressCallback& progress = {},
                                 const TextShapeCheck& check_shape = {});
-
-// The same for what can be read from `descriptor` up to its end (standard
-// input, a pipe), which `name` names in errors. The descriptor stays open.
-TextFileLines ReadTextLines(int descriptor, const std::filesystem::path& name);
 
 // The file's text decoded (see DecodeText), not cut into lines: for a caller
 // that goes through the lines once. Throws as ReadTextFileLines does.

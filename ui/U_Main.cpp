@@ -28,8 +28,6 @@
 #include "ui/result_marks.h"
 #include "ui/wait_cursor.h"
 
-TFrm_Main* Frm_Main = nullptr;
-
 namespace {
 
 const QPoint kDesignedPosition(536, 308);

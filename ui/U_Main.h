@@ -52,6 +52,3 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     HandlerGate* gate_;
     ResultMarks* result_marks_;
 };
-
-// The one window, set at start-up.
-extern TFrm_Main* Frm_Main;

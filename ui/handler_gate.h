@@ -33,8 +33,6 @@ class HandlerGate : public QObject {
     // HandlerStopped when the window has been asked to close meanwhile.
     void BetweenSteps();
 
-    bool busy() const { return busy_; }
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -29,7 +29,6 @@ class ResultMarks : public QObject {
 
     // Marks the result lines given by their numbers.
     void Set(std::map<std::size_t, Mark> marks);
-    std::size_t size() const { return marks_.size(); }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

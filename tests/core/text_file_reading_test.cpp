@@ -82,7 +82,6 @@ TEST(ReadTextFileLinesTest, LineCountCheckSeesTheCountFirstAndCanStopTheRead) {
     EXPECT_EQ(seen.lines, read.lines.size());
     EXPECT_EQ(seen.lines, 4u);
     EXPECT_EQ(seen.text_bytes, 10u);
-    EXPECT_EQ(seen.longest_line, 3u);
     EXPECT_THROW(
         ReadTextFileLines(file, {}, [](const TextShape&) { throw std::length_error("too many"); }),
         std::length_error);

@@ -113,13 +113,11 @@ void TestMainWindow::initTestCase() {
 
 void TestMainWindow::init() {
     window_ = std::make_unique<TFrm_Main>();
-    Frm_Main = window_.get();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
 
 void TestMainWindow::cleanup() {
-    Frm_Main = nullptr;
     window_.reset();
     QFile::remove(QDir(work_dir_.path()).filePath(QStringLiteral("FILE")));
     QDir(QDir(work_dir_.path()).filePath(QStringLiteral("FILE"))).removeRecursively();
@@ -205,7 +203,6 @@ void TestMainWindow::controlsSitAtTheirDesignedPlaces() {
     QVERIFY(!control->accessibleName().isEmpty());
     if (auto* pane = qobject_cast<ListPane*>(control)) {
         QVERIFY(pane->toPlainText().isEmpty());
-        QVERIFY(!pane->isReadOnly());
         QCOMPARE(pane->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(pane->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(pane->tabChangesFocus());

@@ -45,7 +45,6 @@ class ListPane : public QAbstractScrollArea {
 
     bool tabChangesFocus() const { return tab_changes_focus_; }
     void setTabChangesFocus(bool changes) { tab_changes_focus_ = changes; }
-    bool isReadOnly() const { return false; }
 
     // Gives lines a background; replaces the tints given before.
     void SetLineTints(std::map<std::size_t, QColor> tints);
