@@ -9,7 +9,7 @@ int main(int argc, char* argv[]) {
     // commands need no display, and do not even load it.
     const CommandLine command_line(Arguments(argc, argv));
     if (command_line.action() == CommandLine::Action::OpenWindow) {
-        return StartWindowProgram(argv);
+        return HasDisplay() ? StartWindowProgram(argv) : RefuseWindowWithoutDisplay();
     }
     return RunWithoutWindow(argc, argv, command_line);
 }

@@ -14,6 +14,9 @@ int main(int argc, char* argv[]) {
     if (command_line.action() != CommandLine::Action::OpenWindow) {
         return RunWithoutWindow(argc, argv, command_line);
     }
+    if (!HasDisplay()) {
+        return RefuseWindowWithoutDisplay();
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfen"));
     const QtTranslations qt_translations(QLocale::system());

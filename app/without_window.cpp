@@ -1,7 +1,10 @@
 #include "app/without_window.h"
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/command_line.h"
 #include "app/missing_command.h"
@@ -15,7 +18,37 @@ void Print(std::FILE* stream, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
 }
 
+// Help and the version go out through the C library's buffer: whether they
+// reached standard output is known only once it is flushed.
+int ExitAfterStandardOutput(int status) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return status;
+    }
+    const int reason = errno;
+    // A reader that stopped reading (`| head -1`) hears nothing more.
+    if (reason != EPIPE) {
+        Print(stderr, QStringLiteral("quillfen: 표준 출력에 쓸 수 없습니다 (%1)\n")
+                          .arg(QString::fromLocal8Bit(std::strerror(reason))));
+    }
+    return 2;
+}
+
 }  // namespace
+
+bool HasDisplay() {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+int RefuseWindowWithoutDisplay() {
+    Print(stderr,
+          QStringLiteral("quillfen: 화면이 없어 창을 열 수 없습니다 (DISPLAY도 WAYLAND_DISPLAY도 "
+                         "없습니다). 창 없이 비교하려면 --missing LEFT RIGHT를 쓰십시오.\n"));
+    return 2;
+}
 
 QStringList Arguments(int argc, char* argv[]) {
     QStringList arguments;
@@ -34,10 +67,13 @@ int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line) {
     switch (command_line.action()) {
         case CommandLine::Action::ShowHelp:
             Print(stdout, command_line.HelpText());
-            return 0;
+            return ExitAfterStandardOutput(0);
         case CommandLine::Action::ShowVersion:
-            Print(stdout, QStringLiteral("quillfen %1\n").arg(QStringLiteral(QUILLFEN_VERSION)));
-            return 0;
+            Print(stdout, QStringLiteral("quillfen %1\n"
+                                         "Copyright (C) 2026 The Quillfen developers\n"
+                                         "이용 허락: MIT 라이선스 (LICENSE 파일)\n")
+                              .arg(QStringLiteral(QUILLFEN_VERSION)));
+            return ExitAfterStandardOutput(0);
         case CommandLine::Action::ListMissing:
             return RunMissingCommand(command_line);
         default:

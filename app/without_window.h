@@ -10,3 +10,10 @@ QStringList Arguments(int argc, char* argv[]);
 // The commands that need no window (help, version, --missing, a wrong command
 // line), with the core application only; returns the exit status.
 int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line);
+
+// Whether a window can be shown: a display to show it on, or a Qt platform
+// asked for by name. Without one, Qt would abort.
+bool HasDisplay();
+// Says on standard error that the window cannot open and what works without
+// one; returns the exit status.
+int RefuseWindowWithoutDisplay();

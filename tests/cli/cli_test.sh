@@ -76,7 +76,20 @@ check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
 check "UTF-16 with a flaw: read, and said" "" 'pear\nz\n' 1 \
   "quillfen: flawed16.txt: UTF-16 LE, 깨진 문자가 있는 줄 1줄" -m flawed16.txt apple.txt
 check "a CP949 line after a UTF-8 mark" "" '' 0 "" -m bom-cp949.txt all.txt
-check "version" "" 'quillfen 0.1.0\n' 0 "" --version
+check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (LICENSE 파일)\n' 0 "" --version
+check "a window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" left.txt all.txt
+check "an empty window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다"
+# Help and the version that cannot be written say so.
+for asked in --help --version; do
+  "$program" $asked > /dev/full 2> err
+  status=$?
+  if [[ $status == 2 && $(head -n 1 err) == "quillfen: 표준 출력에 쓸 수 없습니다"* ]]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $asked to a full disk (status $status, error: $(head -n 1 err))"
+  fi
+done
 check "explain why a line looks present" "" 'apple\n홍길동\xC2\xA0\nzzz\n' 1 $'1\t2\t대소문자' \
   -m --explain near-left.txt near-right.txt
 "$program" -m --explain near-left.txt near-right.txt 2> err > /dev/null
@@ -140,7 +153,7 @@ rm -f FILE
 # Copied away from its window program, the window cannot open: it says where
 # it looked, and why.
 mkdir alone && cp "$program" alone/quillfen
-alone/quillfen left.txt all.txt > out 2> err
+QT_QPA_PLATFORM=offscreen alone/quillfen left.txt all.txt > out 2> err
 status=$?
 if [[ $status == 2 && $(head -n 1 err) == "quillfen: 파일을 열 수 없습니다: "*quillfen-window* && ! -s out ]]; then
   passed=$((passed + 1))
