@@ -19,6 +19,9 @@ int main(int argc, char* argv[]) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillfen"));
+    // The desktop ties the window to its launcher and icon by this name (the
+    // Wayland app id); under X11 by the class "Quillfen" (StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfen.Quillfen"));
     const QtTranslations qt_translations(QLocale::system());
     TFrm_Main window;
     window.show();

@@ -91,6 +91,11 @@ main_window=$(wait_for 15 first_window Quillfen) || fail "the window did not app
 eval "$(xdotool getwindowgeometry --shell "$main_window")"
 window_x=$X window_y=$Y
 [[ "$WIDTH" == 380 && "$HEIGHT" == 475 ]] || fail "window is ${WIDTH}x$HEIGHT, not 380x475"
+# Docks tie the window to its desktop entry by its class.
+desktop_entry=$(dirname "$0")/../../app/share/org.quillfen.Quillfen.desktop
+wm_class=$(xprop -id "$main_window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+grep -qx "StartupWMClass=$wm_class" "$desktop_entry" ||
+  fail "WM_CLASS class '$wm_class' is not the desktop entry's StartupWMClass"
 sleep 0.5
 shot 01-start
 
