@@ -2,14 +2,23 @@
 
 #include <QHelpEvent>
 #include <QMenu>
+#include <QPalette>
 #include <QToolTip>
 
 #include "ui/pane/list_pane.h"
 
 namespace {
 
-// Light enough to read any text on, and unlike the selection's colour.
-const QColor kMarkTint(255, 240, 200);
+// A quarter of the selection's colour on the pane's background: text reads on
+// it under a light palette and a dark one, and it is unlike the selection.
+QColor MarkTint(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const auto blend = [](float under, float over) { return 0.75F * under + 0.25F * over; };
+    return QColor::fromRgbF(blend(base.redF(), highlight.redF()),
+                            blend(base.greenF(), highlight.greenF()),
+                            blend(base.blueF(), highlight.blueF()));
+}
 
 }  // namespace
 
@@ -28,8 +37,9 @@ ResultMarks::ResultMarks(ListPane* result, const ListPane* right,
 void ResultMarks::Set(std::map<std::size_t, Mark> marks) {
     marks_ = std::move(marks);
     std::map<std::size_t, QColor> tints;
+    const QColor tint = MarkTint(result_->palette());
     for (const auto& [line, mark] : marks_) {
-        tints.emplace(line, kMarkTint);
+        tints.emplace(line, tint);
     }
     result_->SetLineTints(std::move(tints));
 }

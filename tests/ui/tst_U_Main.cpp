@@ -11,10 +11,12 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -75,6 +77,8 @@ class TestMainWindow : public QObject {
 
     void nearMissesAreMarkedAndExplained();
     void nearMissMarksGoWhenTheRightPaneChanges();
+    void nearMissTintReadsUnderALightAndADarkPalette_data();
+    void nearMissTintReadsUnderALightAndADarkPalette();
     void filesGivenAtStartLoadIntoTheirPanes();
     void filesNamedInOtherEncodingsLoad();
     void fileDroppedDuringALoadLoadsAfterIt();
@@ -794,6 +798,53 @@ void TestMainWindow::nearMissesAreMarkedAndExplained() {
     result->setFocus();
     QTest::keyClick(result, Qt::Key_X);
     QVERIFY(result->line_tints().empty());
+}
+
+namespace {
+
+// WCAG's relative luminance and the contrast ratio of two colours.
+double Luminance(const QColor& colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double lighter = std::max(Luminance(a), Luminance(b));
+    const double darker = std::min(Luminance(a), Luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+}  // namespace
+
+void TestMainWindow::nearMissTintReadsUnderALightAndADarkPalette_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("the style's own") << QApplication::style()->standardPalette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(42, 42, 42));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    QTest::newRow("dark") << dark;
+}
+
+void TestMainWindow::nearMissTintReadsUnderALightAndADarkPalette() {
+    QFETCH(QPalette, palette);
+    window_->setPalette(palette);
+    auto* result = Control<ListPane>("Memo3");
+    Control<ListPane>("Memo1")->setPlainText(QStringLiteral("Apple\n"));
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("apple\n"));
+    ClickLeftPane();
+    QTRY_VERIFY(!result->line_tints().empty());
+    const QColor tint = result->line_tints().begin()->second;
+    const QPalette& shown = result->palette();
+    QVERIFY2(Contrast(tint, shown.color(QPalette::Text)) >= 4.5,
+             qPrintable(QStringLiteral("text on the tint %1").arg(tint.name())));
+    QVERIFY(tint != shown.color(QPalette::Highlight) && tint != shown.color(QPalette::Base));
 }
 
 void TestMainWindow::nearMissMarksGoWhenTheRightPaneChanges() {
