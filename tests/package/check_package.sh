@@ -58,8 +58,9 @@ done
 for path in /usr/bin/quillfen /usr/libexec/quillfen/quillfen-window \
   /usr/share/applications/org.quillfen.Quillfen.desktop \
   /usr/share/metainfo/org.quillfen.Quillfen.metainfo.xml \
-  /usr/share/icons/hicolor/scalable/apps/quillfen.svg \
-  /usr/share/icons/hicolor/256x256/apps/quillfen.png /usr/share/man/man1/quillfen.1.gz \
+  /usr/share/icons/hicolor/scalable/apps/org.quillfen.Quillfen.svg \
+  /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.quillfen.Quillfen.png \
+  /usr/share/man/man1/quillfen.1.gz \
   /usr/share/doc/quillfen/copyright /usr/share/doc/quillfen/changelog.gz; do
   [[ -e $work/root$path ]] || fail "missing from the package: $path"
 done
