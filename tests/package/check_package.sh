@@ -27,6 +27,8 @@ mkdir "$work/quillfen"
 git -C "$source_dir" ls-files -z | (cd "$source_dir" && xargs -0 tar -c) | tar -x -C "$work/quillfen"
 (cd "$work/quillfen" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
   >"$work/build.log" 2>&1 || { tail -n 15 "$work/build.log"; fail "dpkg-buildpackage failed"; }
+# The package's build runs the core's and the command line's tests.
+grep -q "100% tests passed" "$work/build.log" || fail "the package build ran no tests"
 package=$(ls "$work"/quillfen_*.deb 2>/dev/null | head -n 1)
 if [[ -z $package ]]; then
   echo "package: 0 passed, 1 failed"
