@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Quillfen need.
+# Installs the Debian packages that building and running Quillfen need, and with
+# --tests those that its tests need too.
 # A package that is already installed is left alone, so a prepared machine does nothing.
 set -euo pipefail
 
+# What building and starting the program needs.
 packages=(
-  git cmake ninja-build g++ pkg-config clang clang-format clang-tidy python3 time
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-  libicu-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libclang-rt-14-dev fonts-nanum xvfb xdotool imagemagick x11-utils
-  librsvg2-bin dpkg-dev file qt6-translations-l10n
-  debhelper devscripts lintian fakeroot appstream desktop-file-utils man-db
-  dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
-  dconf-gsettings-backend dconf-service libglib2.0-bin
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
+  libicu-dev librsvg2-bin fonts-nanum
 )
+# And what the tests need besides: with --tests.
+if [[ ${1:-} == --tests ]]; then
+  packages+=(
+    git clang clang-format clang-tidy python3 time
+    libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+    xvfb xdotool imagemagick x11-utils dpkg-dev file
+    debhelper devscripts lintian fakeroot appstream desktop-file-utils man-db
+    dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
+    dconf-gsettings-backend dconf-service libglib2.0-bin
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/install-deps.sh"
-cmake -S "$root" --preset release
-# Only the program: the tests and benchmarks are the test command's.
-cmake --build "$root/build/release" --target quillfen
-exec "$root/build/release/quillfen" "$@"
+# Only the program, in a build of its own: the tests and benchmarks are the
+# test command's.
+cmake -S "$root" --preset program
+cmake --build "$root/build/program" --target quillfen
+exec "$root/build/program/quillfen" "$@"

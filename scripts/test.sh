@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --tests
 
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
