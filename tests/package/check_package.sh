@@ -42,6 +42,8 @@ appstreamcli validate --no-net "$source_dir/app/share/org.quillfen.Quillfen.meta
   { cat "$work/appstream.log"; fail "the AppStream metadata does not validate"; }
 desktop-file-validate "$source_dir/app/share/org.quillfen.Quillfen.desktop" ||
   fail "the desktop entry does not validate"
+mandoc -Tlint -Wwarning "$source_dir/app/share/quillfen.1" >"$work/mandoc.log" 2>&1 ||
+  { cat "$work/mandoc.log"; fail "the manual page has mandoc warnings"; }
 
 dpkg-deb -x "$package" "$work/root"
 # Two of hardening-check's tests cannot pass here: Debian 12's own start-up
