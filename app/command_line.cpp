@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/terminal_columns.h"
+
 namespace {
 
 const QString kEndOfLeftFiles = QStringLiteral("--");
@@ -83,6 +85,12 @@ CommandLine::CommandLine(const QStringList& arguments)
         return;
     }
     action_ = Action::ListMissing;
+}
+
+QString CommandLine::HelpText() const {
+    // Qt wraps by characters; a Hangul syllable takes two columns.
+    constexpr int kColumns = 80;
+    return WrapToColumns(parser_.helpText(), kColumns);
 }
 
 void CommandLine::Refuse(const QString& why) {

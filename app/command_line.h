@@ -25,8 +25,8 @@ class CommandLine {
     // Why the command line was refused, for Refuse.
     const QString& error() const { return error_; }
 
-    // The text of --help; needs the application object.
-    QString HelpText() const { return parser_.helpText(); }
+    // The text of --help, in 80 columns; needs the application object.
+    QString HelpText() const;
 
   private:
     void Refuse(const QString& why);

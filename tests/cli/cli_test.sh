@@ -79,6 +79,17 @@ check "a CP949 line after a UTF-8 mark" "" '' 0 "" -m bom-cp949.txt all.txt
 check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (LICENSE 파일)\n' 0 "" --version
 check "a window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" left.txt all.txt
 check "an empty window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다"
+# Help fits 80 terminal columns, a Hangul syllable taking two.
+widest=$("$program" --help | /usr/bin/python3 -c '
+import sys, unicodedata
+print(max(sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+          for line in sys.stdin.read().splitlines()))')
+if ((widest <= 80)); then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+  echo "FAIL: help runs to $widest columns"
+fi
 # Help and the version that cannot be written say so.
 for asked in --help --version; do
   "$program" $asked > /dev/full 2> err
