@@ -58,6 +58,21 @@ check() {
   fi
 }
 
+# tally NAME COMMAND...: a pass when COMMAND succeeds, else a failure named NAME.
+tally() {
+  local name=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL: $name"
+  fi
+}
+
+# Whether the last run ended with $1 and its first error line starts with $2.
+ended_with() { [[ $status == "$1" && $(head -n 1 err) == "$2"* ]]; }
+
 check "missing lines in the left file's order" "" '홍길동\n홍길동\n' 1 "" --missing left.txt right-cp949.txt
 check "short option" "" '홍길동\n홍길동\n' 1 "" -m left.txt right-cp949.txt
 check "nothing missing" "" '' 0 "" --missing right-cp949.txt all.txt
@@ -84,22 +99,13 @@ widest=$("$program" --help | /usr/bin/python3 -c '
 import sys, unicodedata
 print(max(sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
           for line in sys.stdin.read().splitlines()))')
-if ((widest <= 80)); then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1))
-  echo "FAIL: help runs to $widest columns"
-fi
+tally "help runs to $widest columns" test "$widest" -le 80
 # Help and the version that cannot be written say so.
 for asked in --help --version; do
   "$program" $asked > /dev/full 2> err
   status=$?
-  if [[ $status == 2 && $(head -n 1 err) == "quillfen: 표준 출력에 쓸 수 없습니다"* ]]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: $asked to a full disk (status $status, error: $(head -n 1 err))"
-  fi
+  tally "$asked to a full disk (status $status, error: $(head -n 1 err))" \
+    ended_with 2 "quillfen: 표준 출력에 쓸 수 없습니다"
 done
 check "explain why a line looks present" "" 'apple\n홍길동\xC2\xA0\nzzz\n' 1 $'1\t2\t대소문자' \
   -m --explain near-left.txt near-right.txt
@@ -128,12 +134,8 @@ printf 'abcdefg\n' > eight.txt
 for closed in '>&-' '<&- >&-'; do
   eval "\"\$program\" -m eight.txt all.txt $closed 2> err"
   status=$?
-  if [[ $status == 2 && $(head -n 1 err) == "quillfen: 파일에 쓸 수 없습니다: standard output"* ]]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL: with $closed (status $status, error: $(head -n 1 err))"
-  fi
+  tally "with $closed (status $status, error: $(head -n 1 err))" \
+    ended_with 2 "quillfen: 파일에 쓸 수 없습니다: standard output"
 done
 
 # A reader that stops early: no error text, and the status of the lines.
