@@ -82,12 +82,13 @@ bool IsLineEnd(char32_t code_point) {
     return code_point == U'\n' || code_point == U'\r';
 }
 
-// Decodes UTF-16 (kBytes 2) or UTF-32 (kBytes 4) into `decoded`. A unit that
-// is no character (an unpaired surrogate, a UTF-32 value past U+10FFFF) and
-// bytes left over at the end are kept by rule 5, byte by byte in file order;
-// each line that holds one is counted as damaged.
+// Decodes UTF-16 (kBytes 2) or UTF-32 (kBytes 4), named `encoding`. A unit
+// that is no character (an unpaired surrogate, a UTF-32 value past U+10FFFF)
+// and bytes left over at the end are kept by rule 5, byte by byte in file
+// order; each line that holds one is counted as damaged.
 template <std::size_t kBytes>
-void DecodeWideText(std::string_view bytes, bool big_endian, DecodedText& decoded) {
+DecodedText DecodeWideText(std::string_view bytes, bool big_endian, TextEncoding encoding) {
+    DecodedText decoded{{}, encoding};
     const std::size_t units = bytes.size() / kBytes;
     std::string& out = decoded.utf8;
     out.reserve(bytes.size() * 3 / kBytes);
@@ -123,6 +124,7 @@ void DecodeWideText(std::string_view bytes, bool big_endian, DecodedText& decode
         keep_bytes(kBytes * units, bytes.size() % kBytes);
     }
     decoded.damaged_lines += line_damaged;
+    return decoded;
 }
 
 // Whether a UTF-16 unit is a character that Korean lists are mostly made of:
@@ -347,25 +349,18 @@ std::string_view EncodingName(TextEncoding encoding) {
 
 DecodedText DecodeText(std::string owned_bytes) {
     const std::string_view bytes = owned_bytes;
-    const auto wide = [&](TextEncoding encoding, std::size_t mark, auto decode) {
-        DecodedText decoded{{}, encoding};
-        decode(bytes.substr(mark), decoded);
-        return decoded;
-    };
     // UTF-32 LE's mark starts with UTF-16 LE's, so it is looked for first.
     if (bytes.starts_with(kUtf32LittleEndianBom)) {
-        return wide(TextEncoding::Utf32LittleEndian, 4,
-                    [](std::string_view text, auto& out) { DecodeWideText<4>(text, false, out); });
+        return DecodeWideText<4>(bytes.substr(4), false, TextEncoding::Utf32LittleEndian);
     }
     if (bytes.starts_with(kUtf32BigEndianBom)) {
-        return wide(TextEncoding::Utf32BigEndian, 4,
-                    [](std::string_view text, auto& out) { DecodeWideText<4>(text, true, out); });
+        return DecodeWideText<4>(bytes.substr(4), true, TextEncoding::Utf32BigEndian);
     }
-    if (bytes.starts_with(kUtf16LittleEndianBom) || bytes.starts_with(kUtf16BigEndianBom)) {
-        const bool big_endian = bytes.starts_with(kUtf16BigEndianBom);
-        return wide(
-            big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian, 2,
-            [&](std::string_view text, auto& out) { DecodeWideText<2>(text, big_endian, out); });
+    if (bytes.starts_with(kUtf16LittleEndianBom)) {
+        return DecodeWideText<2>(bytes.substr(2), false, TextEncoding::Utf16LittleEndian);
+    }
+    if (bytes.starts_with(kUtf16BigEndianBom)) {
+        return DecodeWideText<2>(bytes.substr(2), true, TextEncoding::Utf16BigEndian);
     }
     if (bytes.starts_with(kUtf8Bom)) {
         // The mark says how the file was saved, not that no line was pasted
@@ -377,9 +372,9 @@ DecodedText DecodeText(std::string owned_bytes) {
         return DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true);
     }
     if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
-        return wide(
-            *big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian, 0,
-            [&](std::string_view text, auto& out) { DecodeWideText<2>(text, *big_endian, out); });
+        return DecodeWideText<2>(
+            bytes, *big_endian,
+            *big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
     }
     if (IsValidUtf8OnThreads(bytes)) {
         return {std::move(owned_bytes), TextEncoding::Utf8};
