@@ -110,9 +110,9 @@ TextPosition ListPane::PageMove(bool down) {
             return position;
         }
         position = next;
-        const int y = CharacterRect(position).top();
-        if (!to_the_end && !CharacterRect(position).isNull() &&
-            (down ? y >= caret_y : y <= caret_y)) {
+        const QRect shown = CharacterRect(position);
+        if (!to_the_end && !shown.isNull() &&
+            (down ? shown.top() >= caret_y : shown.top() <= caret_y)) {
             return position;
         }
     }

@@ -3,6 +3,7 @@
 // is told by its first part only, as a reader cannot use more. Every change
 // of the text begins here.
 #include <QAccessible>
+#include <algorithm>
 
 #include "ui/pane/list_pane.h"
 #include "ui/pane/pane_accessible.h"
@@ -13,6 +14,22 @@ namespace {
 
 // Reader events carry at most this many UTF-16 units of a change's text.
 constexpr std::size_t kUnitsTold = std::size_t{64} << 10;
+
+// Takes from both texts the start and the end they share; returns how long
+// the shared start was.
+std::size_t DropWhatBothShare(QString& removed, QString& inserted) {
+    const auto shared_start = static_cast<qsizetype>(
+        std::mismatch(removed.begin(), removed.end(), inserted.begin(), inserted.end()).first -
+        removed.begin());
+    removed.remove(0, shared_start);
+    inserted.remove(0, shared_start);
+    const auto shared_end = static_cast<qsizetype>(
+        std::mismatch(removed.rbegin(), removed.rend(), inserted.rbegin(), inserted.rend()).first -
+        removed.rbegin());
+    removed.chop(shared_end);
+    inserted.chop(shared_end);
+    return static_cast<std::size_t>(shared_start);
+}
 
 }  // namespace
 
@@ -60,19 +77,7 @@ void ListPane::EndTextChange(const TextChange& change) {
     // what differs, when both texts are whole.
     if (change.only_what_differs && static_cast<std::size_t>(removed.size()) < kUnitsTold &&
         static_cast<std::size_t>(inserted.size()) < kUnitsTold) {
-        qsizetype same_start = 0;
-        while (same_start < removed.size() && same_start < inserted.size() &&
-               removed[same_start] == inserted[same_start]) {
-            ++same_start;
-        }
-        qsizetype same_end = 0;
-        while (same_end < removed.size() - same_start && same_end < inserted.size() - same_start &&
-               removed[removed.size() - 1 - same_end] == inserted[inserted.size() - 1 - same_end]) {
-            ++same_end;
-        }
-        removed = removed.mid(same_start, removed.size() - same_start - same_end);
-        inserted = inserted.mid(same_start, inserted.size() - same_start - same_end);
-        start += static_cast<std::size_t>(same_start);
+        start += DropWhatBothShare(removed, inserted);
     }
     const int at = ClampedOffset(start);
     if (removed.isEmpty() && inserted.isEmpty()) {
