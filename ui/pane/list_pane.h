@@ -149,9 +149,9 @@ class ListPane : public QAbstractScrollArea {
     std::optional<Row> PreviousRow(Row row) const;
     Row RowOf(quillfen::TextPosition position) const;
     // The lowest the first shown row may be, and the first shown row kept
-    // within the text and above it.
+    // within the text and above it (returning that lowest row).
     Row LastTopRow() const;
-    void ClampTop();
+    Row ClampTop();
     void EnsureCaretVisible();
     void ScrollToRow(Row row);
     void ScrollByRows(int rows);

@@ -150,7 +150,7 @@ ListPane::Row ListPane::LastTopRow() const {
     return top;
 }
 
-void ListPane::ClampTop() {
+ListPane::Row ListPane::ClampTop() {
     top_.piece = std::min(top_.piece, list_.PieceTotal() - 1);
     // An edit may have left the top piece with fewer rows.
     if (top_.row >= LayOut(top_.piece)->layout->lineCount()) {
@@ -160,6 +160,7 @@ void ListPane::ClampTop() {
     if (top_.piece > last.piece || (top_.piece == last.piece && top_.row > last.row)) {
         top_ = last;
     }
+    return last;
 }
 
 void ListPane::ScrollToRow(Row row) {
@@ -214,9 +215,9 @@ void ListPane::EnsureCaretVisible() {
 
 void ListPane::UpdateScrollBar() {
     QScrollBar* bar = verticalScrollBar();
-    ClampTop();
+    const Row last = ClampTop();
     const QSignalBlocker quiet(bar);
-    bar->setRange(0, static_cast<int>(std::min<std::size_t>(LastTopRow().piece, INT_MAX)));
+    bar->setRange(0, static_cast<int>(std::min<std::size_t>(last.piece, INT_MAX)));
     bar->setPageStep(RowsInView());
     bar->setSingleStep(1);
     bar->setValue(static_cast<int>(top_.piece));
