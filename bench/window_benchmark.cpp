@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +24,7 @@
 #include "core/near_miss.h"
 #include "core/threads.h"
 #include "ui/U_Main.h"
+#include "ui/jobs/job_runner.h"
 #include "ui/pane/list_pane.h"
 
 namespace {
@@ -98,25 +98,36 @@ Timing Watched(Work&& work) {
     return {Milliseconds(clock), watch.longest_gap()};
 }
 
-// Clicks into `pane` (the comparison) and paints the result in `result`.
-void ClickAndPaint(ListPane* pane, ListPane* result) {
-    QTest::mouseClick(pane->viewport(), Qt::LeftButton);
-    result->viewport()->repaint();
+// Runs the event loop until `done` says so.
+template <typename Done>
+void RunUntil(Done&& done) {
+    while (!done()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
 }
 
-// Runs what waits in the event loop (the near-miss marks) and paints `result`.
-void SettleAndPaint(ListPane* result) {
-    QApplication::processEvents();
+// Clicks into `pane` (the comparison) and waits until the result shows in
+// `result` and has gone to the daily log: until the near-miss marks start.
+void ClickAndPaint(TFrm_Main& window, ListPane* pane, ListPane* result) {
+    bool marking = false;
+    const auto connection = QObject::connect(
+        window.findChild<JobRunner*>(), &JobRunner::started,
+        [&](const QString& job) { marking = job == QStringLiteral("near misses"); });
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton);
+    RunUntil([&] { return marking || !window.IsWorking(); });
+    result->viewport()->repaint();
+    QObject::disconnect(connection);
+}
+
+// Waits for the window's work (the near-miss marks) and paints `result`.
+void SettleAndPaint(const TFrm_Main& window, ListPane* result) {
+    RunUntil([&] { return !window.IsWorking(); });
     result->viewport()->repaint();
 }
 
 // Drops `path` on `pane` and waits until its load has run and the pane has
 // painted what it got.
-double DropAndWait(ListPane* pane, QProgressBar* indicator, const QString& path) {
-    bool done = false;
-    const auto connection =
-        QObject::connect(indicator, &QProgressBar::valueChanged,
-                         [&](int value) { done = value == indicator->maximum(); });
+double DropAndWait(const TFrm_Main& window, ListPane* pane, const QString& path) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -125,11 +136,8 @@ double DropAndWait(ListPane* pane, QProgressBar* indicator, const QString& path)
     QElapsedTimer clock;
     clock.start();
     QApplication::sendEvent(pane->viewport(), &drop);
-    while (!done) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    RunUntil([&] { return !window.IsWorking(); });
     pane->viewport()->repaint();
-    QObject::disconnect(connection);
     return Milliseconds(clock);
 }
 
@@ -160,25 +168,24 @@ int main(int argc, char** argv) {
     auto* memo1 = window.findChild<ListPane*>(QStringLiteral("Memo1"));
     auto* memo2 = window.findChild<ListPane*>(QStringLiteral("Memo2"));
     auto* memo3 = window.findChild<ListPane*>(QStringLiteral("Memo3"));
-    auto* bar1 = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    auto* bar2 = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar2"));
     QElapsedTimer total;
     total.start();
 
-    Timing timing = Watched([&] { DropAndWait(memo1, bar1, left); });
+    Timing timing = Watched([&] { DropAndWait(window, memo1, left); });
     Report("load left pane (dropped to painted)", timing.milliseconds,
            QStringLiteral("%1 entries, event loop held %2 ms at most")
                .arg(memo1->list().Count())
                .arg(timing.longest_gap));
-    timing = Watched([&] { DropAndWait(memo2, bar2, right); });
+    timing = Watched([&] { DropAndWait(window, memo2, right); });
     Report("load right pane", timing.milliseconds,
            QStringLiteral("event loop held %1 ms at most").arg(timing.longest_gap));
-    timing = Watched([&] { ClickAndPaint(memo1, memo3); });
+    timing = Watched([&] { ClickAndPaint(window, memo1, memo3); });
     Report("comparison click", timing.milliseconds,
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
                .arg(timing.longest_gap));
-    Report("  then the near-miss marks", Watched([&] { SettleAndPaint(memo3); }).milliseconds);
+    Report("  then the near-miss marks",
+           Watched([&] { SettleAndPaint(window, memo3); }).milliseconds);
     QElapsedTimer step;
     step.start();
     Report("two loads and the click", Milliseconds(total));
@@ -224,12 +231,12 @@ int main(int argc, char** argv) {
     // A right pane with a tenth of the lines: most of the left is missing.
     const QString left_text = memo1->toPlainText();
     memo2->setPlainText(left_text.left(left_text.size() / 10));
-    timing = Watched([&] { ClickAndPaint(memo1, memo3); });
+    timing = Watched([&] { ClickAndPaint(window, memo1, memo3); });
     Report("comparison click, most missing", timing.milliseconds,
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
                .arg(timing.longest_gap));
-    timing = Watched([&] { SettleAndPaint(memo3); });
+    timing = Watched([&] { SettleAndPaint(window, memo3); });
     Report("  then the near-miss marks", timing.milliseconds,
            QStringLiteral("(event loop held %1 ms at most)").arg(timing.longest_gap));
 

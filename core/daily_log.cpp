@@ -64,9 +64,6 @@ class FileLock {
                 throw FileError(FileOperation::Write, file_.path(),
                                 FileProblem::LockedByAnotherProgram);
             }
-            if (source.while_waiting) {
-                source.while_waiting();
-            }
             std::this_thread::sleep_for(kLockRetryPause);
         }
     }

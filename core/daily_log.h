@@ -17,8 +17,6 @@ struct DailyLogSource {
     std::function<std::filesystem::path()> current_directory;
     std::function<std::chrono::system_clock::time_point()> now;
     std::chrono::milliseconds lock_patience = std::chrono::seconds(5);
-    // Called now and then while the lock is awaited (the window repaints).
-    std::function<void()> while_waiting = {};
 };
 
 // The process's current directory and the system clock.

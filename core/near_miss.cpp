@@ -401,7 +401,9 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
 
 std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
                                                     std::span<const std::string_view> missing,
-                                                    unsigned threads) {
+                                                    unsigned threads, const std::stop_token& stop) {
+    // How often the threads look whether they are to stop.
+    constexpr std::size_t kStopCheckEvery = 4096;
     std::vector<std::optional<NearMiss>> found(missing.size());
     if (missing.empty() || right.empty()) {
         return found;
@@ -413,7 +415,10 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
     std::vector<std::string> keys(missing.size());
     RunOnThreads(threads, [&](unsigned thread) {
         std::string scratch;
-        for (std::size_t k = thread; k < missing.size(); k += threads) {
+        for (std::size_t k = thread, done = 0; k < missing.size(); k += threads, ++done) {
+            if (done % kStopCheckEvery == 0 && stop.stop_requested()) {
+                return;
+            }
             LooseFormInto(keys[k], scratch, missing[k]);
         }
     });
@@ -456,6 +461,9 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
         const std::size_t begin = std::min(right.size(), thread * per_thread);
         const std::size_t end = std::min(right.size(), begin + per_thread);
         for (std::size_t r = begin; r < end; ++r) {
+            if ((r - begin) % kStopCheckEvery == 0 && stop.stop_requested()) {
+                return;
+            }
             LooseFormInto(loose, scratch, right[r]);
             if (loose.empty()) {
                 continue;
@@ -475,7 +483,7 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
             }
         }
     });
-    for (std::size_t k = 0; k < missing.size(); ++k) {
+    for (std::size_t k = 0; k < missing.size() && !stop.stop_requested(); ++k) {
         const std::size_t key = same_as[k] == kNone ? k : same_as[k];
         const std::uint32_t index = first[key].load(std::memory_order_relaxed);
         if (index != kNone) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,12 @@ std::string LooseForm(std::string_view line);
 // For each of `missing` (lines that `right` does not hold exactly), the first
 // entry of `right` with the same loose form, and the differences; nothing
 // for a line without one. Builds its index of `right` only when there is
-// something to look up, on `threads` threads.
+// something to look up, on `threads` threads. Once `stop` is requested it
+// stops soon, giving an answer that means nothing.
 std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
                                                     std::span<const std::string_view> missing,
-                                                    unsigned threads = 1);
+                                                    unsigned threads = 1,
+                                                    const std::stop_token& stop = {});
 
 // What a line that looks blank holds ("U+00A0 NO-BREAK SPACE, …"), or nothing
 // when it shows something: only white space and invisible characters.

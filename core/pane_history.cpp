@@ -23,8 +23,7 @@ TextPosition PaneHistory::Replace(PaneList& list, TextPosition from, TextPositio
     return end;
 }
 
-void PaneHistory::AppendLines(PaneList& list, LineList lines, TextPosition caret) {
-    LineChunks chunks = EntryChunksOf(std::move(lines));
+void PaneHistory::AppendChunks(PaneList& list, LineChunks chunks, TextPosition caret) {
     if (chunks.empty()) {
         return;
     }

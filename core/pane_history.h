@@ -23,8 +23,9 @@ class PaneHistory {
     TextPosition Replace(PaneList& list, TextPosition from, TextPosition to, std::string_view text,
                          EditKind kind, TextPosition caret);
 
-    // Appends `lines` as entries (see PaneList::AppendLines) as one step.
-    void AppendLines(PaneList& list, LineList lines, TextPosition caret);
+    // Appends entries (chunks that EntryChunksOf made; see
+    // PaneList::AppendChunks) as one step.
+    void AppendChunks(PaneList& list, LineChunks chunks, TextPosition caret);
 
     bool CanUndo() const { return !done_.empty(); }
     bool CanRedo() const { return !undone_.empty(); }

@@ -229,7 +229,10 @@ std::pair<std::size_t, std::size_t> PaneList::AppendRange() const {
 }
 
 void PaneList::AppendLines(LineList list) {
-    LineChunks chunks = EntryChunksOf(std::move(list));
+    AppendChunks(EntryChunksOf(std::move(list)));
+}
+
+void PaneList::AppendChunks(LineChunks chunks) {
     if (chunks.empty()) {
         return;
     }
@@ -237,10 +240,7 @@ void PaneList::AppendLines(LineList list) {
     SpliceLines(first, count, std::move(chunks));
 }
 
-void PaneList::AppendLines(std::span<const std::string_view> lines) {
-    if (lines.empty()) {
-        return;
-    }
+LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines) {
     std::size_t bytes = 0;
     for (const std::string_view line : lines) {
         bytes += line.size();
@@ -257,7 +257,11 @@ void PaneList::AppendLines(std::span<const std::string_view> lines) {
         list.Add(list.text().substr(at, line.size()));
         at += line.size();
     }
-    AppendLines(std::move(list));
+    return EntryChunksOf(std::move(list));
+}
+
+void PaneList::AppendLines(std::span<const std::string_view> lines) {
+    AppendChunks(EntryChunksOfCopies(lines));
 }
 
 std::string PaneList::Text(TextPosition from, TextPosition to) const {

@@ -65,11 +65,15 @@ class PaneList {
     std::size_t Count() const;
     // All entries, in order.
     std::vector<std::string_view> Entries() const;
+    // The lines, in the chunks that share them (see PaneSnapshot).
+    const LineChunks& chunks() const { return chunks_; }
     // Appends `lines` as entries, each followed by a line end, below what
     // the list holds (a line end goes first when the text does not end with
     // one). Adopts the list's text.
     void AppendLines(LineList lines);
     void AppendLines(std::span<const std::string_view> lines);
+    // The same for chunks that EntryChunksOf made.
+    void AppendChunks(LineChunks chunks);
     void Add(std::string_view line) { AppendLines(std::span(&line, 1)); }
     void Clear();
 
@@ -131,6 +135,10 @@ std::size_t CountOf(const LineChunks& chunks);
 // Chunks of `list`'s lines, adopting its text, followed by an empty line: the
 // lines that appending the list's entries puts in (none for an empty list).
 LineChunks EntryChunksOf(LineList list);
+
+// Chunks of copies of `lines`, in one text of their own, followed by an empty
+// line, as EntryChunksOf makes them.
+LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines);
 
 // Chunks of the lines that `text` holds (LF, CR LF and CR each end one; a text
 // of n line ends holds n + 1 lines), sharing `text`.

@@ -1,32 +1,30 @@
 #include "ui/U_Main.h"
 
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFont>
 #include <QIcon>
 #include <QProgressBar>
 #include <QShortcut>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
-#include <thread>
 
 #include "core/daily_log.h"
-#include "core/missing_lines.h"
-#include "core/near_miss.h"
-#include "core/text_file_reading.h"
-#include "core/threads.h"
 #include "ui/click_notifier.h"
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
 #include "ui/file_name.h"
-#include "ui/handler_gate.h"
+#include "ui/jobs/comparison_job.h"
+#include "ui/jobs/job_runner.h"
+#include "ui/jobs/near_miss_job.h"
+#include "ui/jobs/pane_load_job.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_capacity.h"
 #include "ui/pane_tooltip.h"
 #include "ui/result_marks.h"
-#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -50,13 +48,18 @@ QFileDialog* MakeFileChooser(QWidget* parent, const QString& name) {
     return chooser;
 }
 
+void ShowProgress(QProgressBar& indicator, double fraction) {
+    const int span = indicator.maximum() - indicator.minimum();
+    indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
+}
+
 }  // namespace
 
 TFrm_Main::TFrm_Main(QWidget* parent)
     : QWidget(parent),
       OpenDialog1(MakeFileChooser(this, QStringLiteral("OpenDialog1"))),
       OpenDialog2(MakeFileChooser(this, QStringLiteral("OpenDialog2"))),
-      gate_(new HandlerGate(this)),
+      jobs_(new JobRunner(this)),
       result_marks_(nullptr) {
     // The icon lives in this library's resources, which a static library
     // must register by hand.
@@ -72,6 +75,7 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     auto* memo1_clicks = new ClickNotifier(Memo1->viewport());
     connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
     BindComparisonKeys();
+    connect(jobs_, &JobRunner::idle, this, &TFrm_Main::AfterJobs);
 
     result_marks_ = new ResultMarks(Memo3, Memo2, [this](std::size_t line) {
         Memo2->SelectLine(line);
@@ -80,12 +84,8 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     for (ListPane* pane : {Memo1, Memo2, Memo3}) {
         new PaneToolTip(pane);
     }
-    auto* memo1_drops = new FileDropNotifier(Memo1->viewport());
-    connect(memo1_drops, &FileDropNotifier::filesDropped, this,
-            [this](const QStringList& names) { LoadFilesIntoPane(names, *Memo1, *ProgressBar1); });
-    auto* memo2_drops = new FileDropNotifier(Memo2->viewport());
-    connect(memo2_drops, &FileDropNotifier::filesDropped, this,
-            [this](const QStringList& names) { LoadFilesIntoPane(names, *Memo2, *ProgressBar2); });
+    AcceptDroppedFiles(Memo1->viewport(), *Memo1, *ProgressBar1);
+    AcceptDroppedFiles(Memo2->viewport(), *Memo2, *ProgressBar2);
 }
 
 void TFrm_Main::BindComparisonKeys() {
@@ -98,185 +98,215 @@ void TFrm_Main::BindComparisonKeys() {
     }
 }
 
+void TFrm_Main::AcceptDroppedFiles(QWidget* viewport, ListPane& pane, QProgressBar& indicator) {
+    auto* drops = new FileDropNotifier(viewport);
+    connect(drops, &FileDropNotifier::filesDropped, this,
+            [this, &pane, &indicator](const QStringList& names) {
+                LoadFilesIntoPane(names, pane, indicator);
+            });
+}
+
+void TFrm_Main::SetWorking(bool working) {
+    if (working == working_) {
+        return;
+    }
+    working_ = working;
+    // What the work reads and what it will change stay as they are.
+    for (ListPane* pane : {Memo1, Memo2, Memo3}) {
+        pane->setReadOnly(working);
+    }
+    if (working) {
+        wait_cursor_.emplace();
+    } else {
+        wait_cursor_.reset();
+        emit workDone();
+    }
+}
+
+void TFrm_Main::AfterJobs() {
+    if (closed_) {
+        SetWorking(false);
+        return;
+    }
+    StartWaitingLoads();
+}
+
+void TFrm_Main::closeEvent(QCloseEvent* event) {
+    waiting_loads_.clear();
+    if (writing_log_) {
+        // Lines that went to the result go to the log whole; then the window goes.
+        close_after_log_ = true;
+        event->ignore();
+        return;
+    }
+    jobs_->Abandon();
+    closed_ = true;
+    SetWorking(false);
+    QWidget::closeEvent(event);
+}
+
 void TFrm_Main::Button1Click() {
-    gate_->Run([this] {
-        RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog1, *Memo1, *ProgressBar1); });
-    });
+    LoadPaneFromFile(*OpenDialog1, *Memo1, *ProgressBar1);
 }
 
 void TFrm_Main::Button2Click() {
-    gate_->Run([this] {
-        RunReportingErrors(this, [this] { LoadPaneFromFile(*OpenDialog2, *Memo2, *ProgressBar2); });
-    });
-}
-
-void TFrm_Main::Memo1Click() {
-    // A name typed last and then compared is compared whole.
-    for (ListPane* pane : {Memo1, Memo2}) {
-        pane->CommitPreedit();
-    }
-    gate_->Run([this] { RunReportingErrors(this, [this] { FindMissingLinesIntoResult(); }); });
-}
-
-void TFrm_Main::ShowProgress(QProgressBar& indicator, double fraction) {
-    const int span = indicator.maximum() - indicator.minimum();
-    indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
-    gate_->BetweenSteps();
+    LoadPaneFromFile(*OpenDialog2, *Memo2, *ProgressBar2);
 }
 
 void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, ListPane& pane, QProgressBar& indicator) {
-    LoadNamedFileIntoPane(ChooseFile(chooser), pane, indicator);
+    if (working_) {
+        return;
+    }
+    LoadFilesIntoPane({ChooseFile(chooser)}, pane, indicator);
 }
 
 void TFrm_Main::LoadFilesIntoPanes(const QStringList& left, const QStringList& right) {
-    if (!left.isEmpty()) {
-        LoadFilesIntoPane(left, *Memo1, *ProgressBar1);
+    for (const QString& name : left) {
+        waiting_loads_.push_back({name, Memo1, ProgressBar1});
     }
-    if (!right.isEmpty()) {
-        LoadFilesIntoPane(right, *Memo2, *ProgressBar2);
+    for (const QString& name : right) {
+        waiting_loads_.push_back({name, Memo2, ProgressBar2});
+    }
+    if (!working_) {
+        StartWaitingLoads();
     }
 }
 
 void TFrm_Main::LoadFilesIntoPane(const QStringList& names, ListPane& pane,
                                   QProgressBar& indicator) {
-    gate_->Run([this, names, &pane, &indicator] {
-        // Each file on its own: one that fails is reported and the rest still load.
-        for (const QString& name : names) {
-            RunReportingErrors(this, [&] { LoadNamedFileIntoPane(name, pane, indicator); });
-        }
-    });
+    for (const QString& name : names) {
+        waiting_loads_.push_back({name, &pane, &indicator});
+    }
+    if (!working_) {
+        StartWaitingLoads();
+    }
 }
 
-void TFrm_Main::LoadNamedFileIntoPane(const QString& name, ListPane& pane,
-                                      QProgressBar& indicator) {
-    if (!FileExists(name)) {
+void TFrm_Main::StartWaitingLoads() {
+    SetWorking(true);
+    // Each file on its own: one that fails is reported and the rest still load.
+    while (!waiting_loads_.empty() && !closed_) {
+        const WaitingLoad load = waiting_loads_.front();
+        waiting_loads_.pop_front();
+        if (StartLoad(load)) {
+            return;
+        }
+    }
+    SetWorking(false);
+}
+
+bool TFrm_Main::StartLoad(const WaitingLoad& load) {
+    if (!FileExists(load.name)) {
         ShowInformation(this, QStringLiteral("파일이 존재하지 않습니다"));
+        return false;
+    }
+    bool started = false;
+    RunReportingErrors(this, [&] {
+        const std::optional<std::uint64_t> available = AvailableMemoryBytes();
+        const std::filesystem::path path = FileNameBytes(load.name).toStdString();
+        std::error_code no_size;
+        const std::uintmax_t size = std::filesystem::file_size(path, no_size);
+        RefuseFileTooLargeToRead(load.name, no_size ? 0 : size, available);
+        ListPane& pane = *load.pane;
+        QProgressBar& indicator = *load.indicator;
+        ShowProgress(indicator, 0.0);
+        jobs_->Start<LoadedFile>(
+            QStringLiteral("load"),
+            [path, name = load.name, available](JobControl& control) {
+                return ReadFileIntoEntries(path, name, available, kShareOfReadingTheFile, control);
+            },
+            [this, &pane, &indicator, name = load.name](const auto& outcome) {
+                RunReportingErrors(this, [&] {
+                    LoadedFile loaded = outcome();
+                    ShowProgress(indicator, kShareOfReadingTheFile);
+                    pane.AppendLines(std::move(loaded.entries));
+                    ShowProgress(indicator, 1.0);
+                    PaneToolTip::Of(pane)->SetNote(
+                        QStringLiteral("마지막 파일: %1 (%2)")
+                            .arg(DisplayedFileName(name.section(u'/', -1)), loaded.encoding));
+                });
+            },
+            [&indicator](double fraction) { ShowProgress(indicator, fraction); });
+        started = true;
+    });
+    return started;
+}
+
+void TFrm_Main::Memo1Click() {
+    if (working_) {
         return;
     }
-    const std::optional<std::uint64_t> available = AvailableMemoryBytes();
-    const std::filesystem::path path = FileNameBytes(name).toStdString();
-    std::error_code no_size;
-    const std::uintmax_t size = std::filesystem::file_size(path, no_size);
-    RefuseFileTooLargeToRead(name, no_size ? 0 : size, available);
-    const WaitCursor wait;
-    ShowProgress(indicator, 0.0);
-    QString encoding;
-    try {
-        quillfen::TextFileLines file = quillfen::ReadTextFileLines(
-            path, [&](double done) { ShowProgress(indicator, kShareOfReadingTheFile * done); },
-            [&](const quillfen::TextShape& shape) {
-                RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
-            });
-        encoding = QString::fromStdString(quillfen::DescribeEncoding(
-            file.encoding, file.lines_in_other_encoding, file.damaged_lines));
-        ShowProgress(indicator, kShareOfReadingTheFile);
-        pane.AppendLines(std::move(file.lines));
-    } catch (const std::bad_alloc&) {
-        throw PaneTooLargeError(QStringLiteral("메모리가 부족합니다:\n") + DisplayedFileName(name));
+    // A name typed last and then compared is compared whole.
+    for (ListPane* pane : {Memo1, Memo2}) {
+        pane->CommitPreedit();
     }
-    ShowProgress(indicator, 1.0);
-    PaneToolTip::Of(pane)->SetNote(QStringLiteral("마지막 파일: %1 (%2)")
-                                       .arg(DisplayedFileName(name.section(u'/', -1)), encoding));
+    FindMissingLinesIntoResult();
 }
 
 void TFrm_Main::FindMissingLinesIntoResult() {
-    const WaitCursor wait;
-    // The window repaints between the steps, which take a tenth of a second
-    // or so each with a million lines a pane.
-    const std::vector<std::string_view> left = Memo1->list().Entries();
-    const std::vector<std::string_view> right = Memo2->list().Entries();
-    gate_->BetweenSteps();
-    const std::vector<std::string_view> missing = quillfen::FindMissingLines(left, right);
-    gate_->BetweenSteps();
-    Memo3->ReplaceLines(missing);
-    PaneToolTip::Of(*Memo3)->SetNote(
-        QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(missing.size()));
-    // Why some result lines look present is a handler of its own, from the
-    // event loop once the result shows, unless the panes change before it.
-    QMetaObject::invokeMethod(
-        this,
-        [this, result = Memo3->list().version(), right_pane = Memo2->list().version()] {
-            gate_->Run([this, result, right_pane] {
-                if (Memo3->list().version() == result && Memo2->list().version() == right_pane) {
-                    RunReportingErrors(this, [this] { MarkNearMissesInResult(); });
+    SetWorking(true);
+    // The panes as they stand at the click.
+    quillfen::PaneSnapshot left(Memo1->list());
+    quillfen::PaneSnapshot right(Memo2->list());
+    jobs_->Start<FoundMissingLines>(
+        QStringLiteral("comparison"),
+        [left = std::move(left), right](JobControl&) {
+            return FindMissingLinesOfSnapshots(left, right);
+        },
+        [this, right](const auto& outcome) {
+            RunReportingErrors(this, [&] {
+                FoundMissingLines found = outcome();
+                Memo3->ReplaceLines(std::move(found.entries));
+                PaneToolTip::Of(*Memo3)->SetNote(
+                    QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(found.count));
+                AppendResultToDailyLog(quillfen::PaneSnapshot(Memo3->list()), right);
+            });
+        });
+}
+
+void TFrm_Main::AppendResultToDailyLog(quillfen::PaneSnapshot result,
+                                       quillfen::PaneSnapshot right) {
+    writing_log_ = true;
+    jobs_->Start<bool>(
+        QStringLiteral("daily log"),
+        [result](JobControl&) {
+            quillfen::AppendLinesToDailyLog(result.Entries());
+            return true;
+        },
+        [this, result, right](const auto& outcome) {
+            writing_log_ = false;
+            RunReportingErrors(this, [&] { outcome(); });
+            if (close_after_log_) {
+                close();
+                return;
+            }
+            if (result.Count() > 0) {
+                MarkNearMissesInResult(result, right);
+            }
+        });
+}
+
+void TFrm_Main::MarkNearMissesInResult(quillfen::PaneSnapshot result,
+                                       quillfen::PaneSnapshot right) {
+    jobs_->Start<NearMissMarks>(
+        QStringLiteral("near misses"),
+        [result, right](JobControl& control) { return FindNearMissMarks(result, right, control); },
+        [this, result, right](const auto& outcome) {
+            RunReportingErrors(this, [&] {
+                NearMissMarks found = outcome();
+                // Marks belong to the panes they were found in.
+                if (Memo3->list().version() != result.version() ||
+                    Memo2->list().version() != right.version()) {
+                    return;
+                }
+                result_marks_->Set(std::move(found.marks));
+                if (found.near_misses > 0) {
+                    PaneToolTip::Of(*Memo3)->SetNote(
+                        QStringLiteral(
+                            "마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
+                            .arg(result.Count())
+                            .arg(found.near_misses));
                 }
             });
-        },
-        Qt::QueuedConnection);
-    gate_->BetweenSteps();
-    AppendToDailyLog(missing);
-}
-
-void TFrm_Main::MarkNearMissesInResult() {
-    const WaitCursor wait;
-    const std::vector<std::string_view> right = Memo2->list().Entries();
-    const std::vector<std::string_view> result = Memo3->list().Entries();
-    const std::size_t near_misses = MarkNearMisses(right, result);
-    if (near_misses > 0) {
-        PaneToolTip::Of(*Memo3)->SetNote(
-            QStringLiteral("마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
-                .arg(result.size())
-                .arg(near_misses));
-    }
-}
-
-std::size_t TFrm_Main::MarkNearMisses(std::span<const std::string_view> right,
-                                      std::span<const std::string_view> missing) {
-    constexpr qsizetype kShownRightText = 60;
-    // On threads of its own, while the window repaints: with most of a
-    // million lines missing this takes a good part of a second. The panes
-    // cannot change meanwhile, since input waits for the handler.
-    std::vector<std::optional<quillfen::NearMiss>> near;
-    {
-        std::exception_ptr failure;
-        std::atomic<bool> done = false;
-        const std::jthread worker([&] {
-            try {
-                near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            done = true;
         });
-        while (!done) {
-            gate_->BetweenSteps();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
-    std::map<std::size_t, ResultMarks::Mark> marks;
-    std::size_t near_misses = 0;
-    for (std::size_t k = 0; k < missing.size(); ++k) {
-        if (near[k]) {
-            QStringList differences;
-            for (const std::string& difference : near[k]->differences) {
-                differences << QString::fromStdString(difference);
-            }
-            QString shown =
-                QString::fromUtf8(right[near[k]->right_index].data(),
-                                  static_cast<qsizetype>(right[near[k]->right_index].size()));
-            if (shown.size() > kShownRightText) {
-                shown = shown.left(kShownRightText) + QStringLiteral("…");
-            }
-            marks[k] = {QStringLiteral("오른쪽 %1번째 줄 '%2'과 다릅니다: %3")
-                            .arg(near[k]->right_index + 1)
-                            .arg(shown, differences.join(QStringLiteral(", "))),
-                        near[k]->right_index};
-            ++near_misses;
-        } else if (const auto blank = quillfen::DescribeLooksBlank(missing[k])) {
-            marks[k] = {QStringLiteral("빈 줄처럼 보이지만 이런 문자가 있습니다: %1")
-                            .arg(QString::fromStdString(*blank)),
-                        std::nullopt};
-        }
-    }
-    result_marks_->Set(std::move(marks));
-    return near_misses;
-}
-
-void TFrm_Main::AppendToDailyLog(std::span<const std::string_view> lines) {
-    quillfen::DailyLogSource source = quillfen::SystemDailyLogSource();
-    source.while_waiting = [this] { gate_->BetweenSteps(); };
-    quillfen::AppendLinesToDailyLog(lines, source);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QWidget>
-#include <span>
-#include <string_view>
+#include <deque>
+#include <optional>
 
+#include "core/pane_snapshot.h"
+#include "ui/wait_cursor.h"
 #include "ui_U_Main.h"
 
-class HandlerGate;
+class JobRunner;
 class ResultMarks;
 class QFileDialog;
 class ListPane;
@@ -16,6 +18,10 @@ class QProgressBar;
 // progress indicator and list, and the result pane below them. Loading a file
 // appends its lines to a pane; a click on the left pane lists the left lines
 // that the right pane lacks and records them in the daily log.
+//
+// The work runs as jobs beside the event loop (see JobRunner), one request at
+// a time: while one runs, the panes take no edit, a second request is
+// refused, and files dropped meanwhile wait their turn.
 class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     Q_OBJECT
   public:
@@ -26,29 +32,57 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // its box.
     void LoadFilesIntoPanes(const QStringList& left, const QStringList& right);
 
+    // Whether a request is being carried out.
+    bool IsWorking() const { return working_; }
+
+  signals:
+    // The request being carried out, and any waiting, are done.
+    void workDone();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private slots:
     void Button1Click();
     void Button2Click();
     void Memo1Click();
 
   private:
+    struct WaitingLoad {
+        QString name;
+        ListPane* pane;
+        QProgressBar* indicator;
+    };
+
     void LoadPaneFromFile(QFileDialog& chooser, ListPane& pane, QProgressBar& indicator);
-    void LoadNamedFileIntoPane(const QString& name, ListPane& pane, QProgressBar& indicator);
-    void LoadFilesIntoPane(const QStringList& names, ListPane& pane, QProgressBar& indicator);
     void BindComparisonKeys();
+    void AcceptDroppedFiles(QWidget* viewport, ListPane& pane, QProgressBar& indicator);
+    void LoadFilesIntoPane(const QStringList& names, ListPane& pane, QProgressBar& indicator);
+    // Starts the loads that wait, in order, until one runs as a job; ends the
+    // work when none is left.
+    void StartWaitingLoads();
+    // Starts the load of `load` as a job; false when it ended before that
+    // (no such file, too large), having said so.
+    bool StartLoad(const WaitingLoad& load);
+    void AfterJobs();
+    void SetWorking(bool working);
+
+    // The comparison's steps, each a job started by the one before.
     void FindMissingLinesIntoResult();
-    // Appends `lines`, in order, to today's daily log.
-    void AppendToDailyLog(std::span<const std::string_view> lines);
-    // Shows `fraction` of a long step's work on `indicator`, between steps.
-    void ShowProgress(QProgressBar& indicator, double fraction);
-    void MarkNearMissesInResult();
+    void AppendResultToDailyLog(quillfen::PaneSnapshot result, quillfen::PaneSnapshot right);
     // Marks the result lines that the right pane holds in another form, or
-    // that only look blank; returns how many the right pane holds.
-    std::size_t MarkNearMisses(std::span<const std::string_view> right,
-                               std::span<const std::string_view> missing);
+    // that only look blank.
+    void MarkNearMissesInResult(quillfen::PaneSnapshot result, quillfen::PaneSnapshot right);
 
     QFileDialog* OpenDialog1;
     QFileDialog* OpenDialog2;
-    HandlerGate* gate_;
+    JobRunner* jobs_;
     ResultMarks* result_marks_;
+    std::deque<WaitingLoad> waiting_loads_;
+    bool working_ = false;
+    std::optional<WaitCursor> wait_cursor_;
+    // Asked to close while the daily log was being written: closes after it.
+    bool close_after_log_ = false;
+    bool closed_ = false;
+    bool writing_log_ = false;
 };

@@ -140,8 +140,7 @@ TEST_F(DailyLogTest, LockHeldByAnotherProgramIsAnErrorAfterAWhile) {
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     DailyLogSource source = Source();
     source.lock_patience = 200ms;
-    int waits = 0;
-    source.while_waiting = [&] { ++waits; };
+    const auto asked = std::chrono::steady_clock::now();
     try {
         AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b"}, source);
         FAIL() << "no error";
@@ -150,7 +149,7 @@ TEST_F(DailyLogTest, LockHeldByAnotherProgramIsAnErrorAfterAWhile) {
         EXPECT_EQ(error.path(), log);
         EXPECT_EQ(error.lines_written(), 0u);
     }
-    EXPECT_GT(waits, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, source.lock_patience);
     EXPECT_EQ(ReadBytes(log), "earlier\r\n");
     // Once the other program lets go, the next run goes in.
     ::close(holder);

@@ -195,7 +195,7 @@ TEST(PaneHistoryTest, TypingUndoesAWordAtATimeAndALoadAtOnce) {
     for (const char* typed : {"h", "i", " ", "y", "o", "u"}) {
         caret = history.Replace(list, caret, caret, typed, PaneHistory::EditKind::Typing, caret);
     }
-    history.AppendLines(list, SplitTrimmedLines("x\ny\n"), caret);
+    history.AppendChunks(list, EntryChunksOf(SplitTrimmedLines("x\ny\n")), caret);
     EXPECT_EQ(list.Text(), "hi you\nx\ny\n");
     EXPECT_EQ(history.Undo(list), caret);
     EXPECT_EQ(list.Text(), "hi you");
@@ -224,7 +224,8 @@ TEST(PaneHistoryTest, RandomEditsUndoAndRedoExactly) {
                 std::string entry = std::to_string(step);
                 entry.append("e");
                 const std::vector<std::string> entries = {entry, ""};
-                history.AppendLines(list, SplitTrimmedLines(entry.append("\n\n")), {});
+                history.AppendChunks(list, EntryChunksOf(SplitTrimmedLines(entry.append("\n\n"))),
+                                     {});
                 reference.AppendEntries(entries);
             } else {
                 const auto [from, to] = testing::AnyRange(list, random);

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             text += static_cast<char>(next() & 0x7F);
         }
         if (command % 8 == 0) {
-            history.AppendLines(list, SplitTrimmedLines(text + "\n"), {});
+            history.AppendChunks(list, EntryChunksOf(SplitTrimmedLines(text + "\n")), {});
             std::vector<std::string> entries;
             for (const std::string_view line : SplitTrimmedLines(text + "\n")) {
                 entries.emplace_back(line);

@@ -93,7 +93,11 @@ class TestMainWindow : public QObject {
     void OnceDuringLoad(QProgressBar* indicator, std::function<void()> action);
     QString LogPath() const;
     QByteArray ReadLog() const;
+    // Clicks the left pane, and waits for the comparison's work to end.
     void ClickLeftPane();
+    // Clicks the button named `name`, and waits for what it asked to end.
+    void ClickButton(const char* name);
+    void WaitUntilIdle();
     static void Drop(ListPane* pane, QMimeData* data);
     template <typename T>
     T* Control(const char* name) {
@@ -174,6 +178,16 @@ QByteArray TestMainWindow::ReadLog() const {
 
 void TestMainWindow::ClickLeftPane() {
     QTest::mouseClick(Control<ListPane>("Memo1")->viewport(), Qt::LeftButton);
+    WaitUntilIdle();
+}
+
+void TestMainWindow::ClickButton(const char* name) {
+    QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton);
+    WaitUntilIdle();
+}
+
+void TestMainWindow::WaitUntilIdle() {
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->IsWorking(), 30000);
 }
 
 void TestMainWindow::controlsSitAtTheirDesignedPlaces_data() {
@@ -299,7 +313,7 @@ void TestMainWindow::loadAppendsTrimmedLinesBelowExistingOnes() {
     const QString indicator = button == "Button1" ? "ProgressBar1" : "ProgressBar2";
 
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("load.txt"), file));
-    QTest::mouseClick(window_->findChild<QPushButton*>(button), Qt::LeftButton);
+    ClickButton(qPrintable(button));
 
     QCOMPARE(PaneEntries(*target), expected);
     QCOMPARE(untouched->toPlainText(), QStringLiteral("other pane\n"));
@@ -312,7 +326,7 @@ void TestMainWindow::loadingTwiceAppendsTwice() {
     const QString path = WriteFixture(QStringLiteral("twice.txt"), " one \r\ntwo\r\n");
     for (int load = 0; load < 2; ++load) {
         TypeIntoNextFileChooser(path);
-        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+        ClickButton("Button1");
     }
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo1")), (Lines{"one", "two", "one", "two"}));
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
@@ -340,7 +354,7 @@ void TestMainWindow::missingFileShowsTheBoxAndChangesNothing() {
         TypeIntoNextFileChooser(name);
     }
     CloseNextMessageBox(box);
-    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ClickButton("Button2");
 
     QVERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("파일이 존재하지 않습니다"));
@@ -374,7 +388,7 @@ void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
     SeenBox box;
     TypeIntoNextFileChooser(path);
     CloseNextMessageBox(box);
-    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    ClickButton("Button1");
 
     QVERIFY(box.seen);
     QCOMPARE(box.icon, QMessageBox::Critical);
@@ -439,9 +453,9 @@ void TestMainWindow::clickOnLeftPaneListsMissingLinesAndLogsThem() {
 void TestMainWindow::loadedFilesAreComparedLikeTypedText() {
     TypeIntoNextFileChooser(
         WriteFixture(QStringLiteral("a.txt"), "\xEF\xBB\xBF홍길동\r\n김철수\r\n"));
-    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    ClickButton("Button1");
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("b.txt"), "\xB1\xE8\xC3\xB6\xBC\xF6\r\n"));
-    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ClickButton("Button2");
     // Korean arrives from the input method as committed text.
     auto* left = Control<ListPane>("Memo1");
     QTest::keyClick(left, Qt::Key_End, Qt::ControlModifier);
@@ -605,7 +619,7 @@ void TestMainWindow::awkwardFilesLoadWithoutLosingALine() {
     QFETCH(QByteArray, file);
     QFETCH(Lines, entries);
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("awkward.txt"), file));
-    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ClickButton("Button2");
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")), entries);
 }
 
@@ -663,6 +677,7 @@ void TestMainWindow::keysInTheLeftPaneRunTheComparison() {
     left->setFocus();
     QTRY_VERIFY(left->hasFocus());
     QTest::keyClick(left, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    WaitUntilIdle();
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), Lines{"a"});
     QCOMPARE(ReadLog(), QByteArray("a\r\n"));
     QCOMPARE(left->toPlainText(), QStringLiteral("a\nb"));
@@ -680,7 +695,7 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     TypeIntoNextFileChooser(WriteFixture(QStringLiteral("bom.txt"),
                                          "\xEF\xBB\xBF"
                                          "a\r\nb\r\nc\r\n"));
-    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    ClickButton("Button1");
     QVERIFY2(left->toolTip().contains(QStringLiteral("항목 3줄")), qPrintable(left->toolTip()));
     QVERIFY(left->toolTip().contains(QStringLiteral("bom.txt (UTF-8 BOM)")));
     QTest::keyClick(left, Qt::Key_End, Qt::ControlModifier);
@@ -695,7 +710,7 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     auto* right = Control<ListPane>("Memo2");
     TypeIntoNextFileChooser(
         WriteFixture(QStringLiteral("mixed.txt"), "한글\r\n\xC7\xD1\xB1\xDB\r\n목록\r\n"));
-    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ClickButton("Button2");
     QCOMPARE(PaneEntries(*right), (Lines{"한글", "한글", "목록"}));
     QVERIFY2(right->toolTip().contains(QStringLiteral("mixed.txt (UTF-8 + CP949 (1줄))")),
              qPrintable(right->toolTip()));
@@ -705,7 +720,7 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
         WriteFixture(QStringLiteral("flawed16.txt"), QByteArray("\xFF\xFE"
                                                                 "a\0p\0p\0l\0e\0\n\0\x00\xD8",
                                                                 16)));
-    QTest::mouseClick(Control<QPushButton>("Button2"), Qt::LeftButton);
+    ClickButton("Button2");
     QCOMPARE(PaneEntries(*right).back(), std::string("\xC3\x98"));
     QVERIFY2(right->toolTip().contains(
                  QStringLiteral("flawed16.txt (UTF-16 LE, 깨진 문자가 있는 줄 1줄)")),
@@ -744,7 +759,7 @@ void TestMainWindow::qtsOwnWordsFollowTheLocale() {
         }
     });
     // A cancelled choice shows the information box with its one button.
-    QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+    ClickButton("Button1");
     QCOMPARE(button, ok);
 }
 
@@ -1015,7 +1030,7 @@ void TestMainWindow::processMemoryLimitRefusesALoad() {
     CloseNextMessageBox(box);
     {
         const AddressSpaceLimit limit(150 << 20);
-        QTest::mouseClick(Control<QPushButton>("Button1"), Qt::LeftButton);
+        ClickButton("Button1");
     }
     QVERIFY(box.seen);
     QVERIFY2(box.text.startsWith(QStringLiteral("파일이 너무 커서")), qPrintable(box.text));

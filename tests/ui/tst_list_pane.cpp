@@ -200,7 +200,7 @@ void TestListPane::upAndDownKeepTheColumnAcrossWrappedRows() {
 
 void TestListPane::typingUndoesByWordAndALoadAtOnce() {
     QTest::keyClicks(pane_.get(), QStringLiteral("hi you"));
-    pane_->AppendLines(quillfen::SplitTrimmedLines("x\ny\n"));
+    pane_->AppendLines(quillfen::EntryChunksOf(quillfen::SplitTrimmedLines("x\ny\n")));
     QCOMPARE(pane_->toPlainText(), QStringLiteral("hi you\nx\ny\n"));
     QCOMPARE(pane_->list().Count(), std::size_t{3});
     QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -743,11 +743,11 @@ void TestListPane::screenReadersHearEveryChange() {
             QTest::keyClick(pane_.get(), Qt::Key_Y, Qt::ControlModifier);
             break;
         case PaneChange::Load:
-            pane_->AppendLines(quillfen::SplitTrimmedLines("1\n2\n"));
+            pane_->AppendLines(quillfen::EntryChunksOf(quillfen::SplitTrimmedLines("1\n2\n")));
             break;
         case PaneChange::ResultReplacesAll: {
             const std::string_view line = "r";
-            pane_->ReplaceLines({&line, 1});
+            pane_->ReplaceLines(quillfen::EntryChunksOfCopies({&line, 1}));
             break;
         }
         case PaneChange::LargePaste: {
@@ -803,7 +803,7 @@ void TestListPane::textPastTwoGigaUnitsIsToldInRange() {
     for (int count = 0; count < 2100; ++count) {
         text += line;
     }
-    pane_->AppendLines(quillfen::SplitLines(std::move(text)));
+    pane_->AppendLines(quillfen::EntryChunksOf(quillfen::SplitLines(std::move(text))));
     QVERIFY(pane_->list().Utf16Length() > std::size_t{INT_MAX});
     QAccessibleTextInterface* reader =
         QAccessible::queryAccessibleInterface(pane_.get())->textInterface();

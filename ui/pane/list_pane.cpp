@@ -32,20 +32,20 @@ ListPane::~ListPane() {
     KeepOfferedPrimarySelection();
 }
 
-void ListPane::AppendLines(quillfen::LineList lines) {
+void ListPane::AppendLines(quillfen::LineChunks entries) {
     CommitPreedit();
     const auto [first, count] = list_.AppendRange();
     const TextChange change = BeginLinesChange(first, count);
-    history_.AppendLines(list_, std::move(lines), caret_);
+    history_.AppendChunks(list_, std::move(entries), caret_);
     EndTextChange(change);
     AfterEdit(caret_);
 }
 
-void ListPane::ReplaceLines(std::span<const std::string_view> lines) {
+void ListPane::ReplaceLines(quillfen::LineChunks entries) {
     CommitPreedit();
     const TextChange change = BeginTextChange({}, list_.End());
     list_.Clear();
-    list_.AppendLines(lines);
+    list_.AppendChunks(std::move(entries));
     history_.Clear();
     top_ = {};
     EndTextChange(change);
@@ -269,19 +269,19 @@ void ListPane::timerEvent(QTimerEvent* event) {
 }
 
 void ListPane::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasText()) {
+    if (!read_only_ && event->mimeData()->hasText()) {
         event->acceptProposedAction();
     }
 }
 
 void ListPane::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasText()) {
+    if (!read_only_ && event->mimeData()->hasText()) {
         event->acceptProposedAction();
     }
 }
 
 void ListPane::dropEvent(QDropEvent* event) {
-    if (!event->mimeData()->hasText()) {
+    if (read_only_ || !event->mimeData()->hasText()) {
         return;
     }
     SetCaret(PositionAt(event->position().toPoint()));

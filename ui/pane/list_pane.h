@@ -11,7 +11,6 @@
 #include <span>
 #include <string_view>
 
-#include "core/line_list.h"
 #include "core/pane_history.h"
 #include "core/pane_list.h"
 
@@ -33,15 +32,21 @@ class ListPane : public QAbstractScrollArea {
 
     const quillfen::PaneList& list() const { return list_; }
 
-    // Appends `lines` as entries, each followed by a line end, below what the
-    // pane holds; one step that undo takes back.
-    void AppendLines(quillfen::LineList lines);
-    // Replaces everything by `lines`, each followed by a line end; forgets
-    // the undo history.
-    void ReplaceLines(std::span<const std::string_view> lines);
+    // Appends entries (chunks that EntryChunksOf made), each followed by a
+    // line end, below what the pane holds; one step that undo takes back.
+    void AppendLines(quillfen::LineChunks entries);
+    // Replaces everything by entries (chunks that EntryChunksOf made), each
+    // followed by a line end; forgets the undo history.
+    void ReplaceLines(quillfen::LineChunks entries);
     void setPlainText(const QString& text);
     QString toPlainText() const;
     void clear() { setPlainText({}); }
+
+    // A read-only pane takes no edit from anyone: keys, input methods, the
+    // clipboard, drops, undo, screen readers. It still scrolls, selects and
+    // copies. Setting it puts the text under way in first.
+    bool isReadOnly() const { return read_only_; }
+    void setReadOnly(bool read_only);
 
     bool tabChangesFocus() const { return tab_changes_focus_; }
     void setTabChangesFocus(bool changes) { tab_changes_focus_ = changes; }
@@ -214,6 +219,7 @@ class ListPane : public QAbstractScrollArea {
     // The first row shown.
     Row top_;
     bool tab_changes_focus_ = false;
+    bool read_only_ = false;
     std::map<std::size_t, QColor> tints_;
     QBasicTimer blink_;
     bool caret_shown_ = true;

@@ -80,7 +80,8 @@ QString PaneAccessible::text(QAccessible::Text kind) const {
 
 QAccessible::State PaneAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    state.editable = true;
+    state.editable = !pane()->isReadOnly();
+    state.readOnly = pane()->isReadOnly();
     state.multiLine = true;
     state.selectableText = true;
     return state;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -17,7 +18,29 @@ void ListPane::InsertText(const QString& text, bool typed) {
     ReplaceText(SelectionStart(), SelectionEnd(), text, typed);
 }
 
+void ListPane::setReadOnly(bool read_only) {
+    if (read_only == read_only_) {
+        return;
+    }
+    CommitPreedit();
+    read_only_ = read_only;
+    setAttribute(Qt::WA_InputMethodEnabled, !read_only);
+    if (hasFocus()) {
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImReadOnly);
+    }
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.readOnly = true;
+        changed.editable = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& text, bool typed) {
+    if (read_only_) {
+        return;
+    }
     if (!preedit_.isEmpty()) {
         // The text under way goes in first; positions after it move with it.
         const TextPosition before = caret_;
@@ -77,6 +100,9 @@ void ListPane::redo() {
 }
 
 void ListPane::TakeBackOrRedo(bool redo) {
+    if (read_only_) {
+        return;
+    }
     CommitPreedit();
     const auto lines = redo ? history_.LinesRedoWouldReplace() : history_.LinesUndoWouldReplace();
     if (!lines) {
@@ -96,6 +122,9 @@ void ListPane::copy() {
 }
 
 void ListPane::cut() {
+    if (read_only_) {
+        return;
+    }
     copy();
     deleteSelection();
 }
@@ -196,14 +225,15 @@ QMenu* ListPane::CreateContextMenu(QWidget* parent, QPoint at) {
         action->setEnabled(enabled);
     };
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    add("&Undo", QKeySequence::Undo, history_.CanUndo(), &ListPane::undo);
-    add("&Redo", QKeySequence::Redo, history_.CanRedo(), &ListPane::redo);
+    const bool editable = !read_only_;
+    add("&Undo", QKeySequence::Undo, editable && history_.CanUndo(), &ListPane::undo);
+    add("&Redo", QKeySequence::Redo, editable && history_.CanRedo(), &ListPane::redo);
     menu->addSeparator();
-    add("Cu&t", QKeySequence::Cut, HasSelection(), &ListPane::cut);
+    add("Cu&t", QKeySequence::Cut, editable && HasSelection(), &ListPane::cut);
     add("&Copy", QKeySequence::Copy, HasSelection(), &ListPane::copy);
-    add("&Paste", QKeySequence::Paste, clipboard != nullptr && clipboard->hasText(),
+    add("&Paste", QKeySequence::Paste, editable && clipboard != nullptr && clipboard->hasText(),
         &ListPane::paste);
-    add("Delete", std::nullopt, HasSelection(), &ListPane::deleteSelection);
+    add("Delete", std::nullopt, editable && HasSelection(), &ListPane::deleteSelection);
     menu->addSeparator();
     add("Select All", QKeySequence::SelectAll, list_.End() != TextPosition{}, &ListPane::selectAll);
     emit contextMenuAboutToShow(menu, at);

@@ -64,6 +64,10 @@ void ListPane::inputMethodEvent(QInputMethodEvent* event) {
         event->accept();
         return;
     }
+    if (read_only_) {
+        event->ignore();
+        return;
+    }
     // The text under way is replaced by what the event brings.
     preedit_.clear();
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
@@ -117,7 +121,7 @@ QVariant ListPane::inputMethodQuery(Qt::InputMethodQuery query) const {
     const QPoint offset = viewport()->pos();
     switch (query) {
         case Qt::ImEnabled:
-            return true;
+            return !read_only_;
         case Qt::ImCursorRectangle: {
             QRect rect = CaretRect();
             if (!preedit_.isEmpty()) {
@@ -150,7 +154,7 @@ QVariant ListPane::inputMethodQuery(Qt::InputMethodQuery query) const {
         case Qt::ImHints:
             return static_cast<int>(inputMethodHints() | Qt::ImhMultiLine);
         case Qt::ImReadOnly:
-            return false;
+            return read_only_;
         case Qt::ImInputItemClipRectangle:
             return QRectF(viewport()->geometry());
         default:

@@ -1,0 +1,112 @@
+#include "ui/jobs/job_runner.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+// Reports finer than this are not passed on: a progress indicator shows no
+// more, and each costs a trip to the window's thread.
+constexpr double kReportStep = 1.0 / 256;
+
+}  // namespace
+
+void JobControl::Report(double fraction) {
+    ThrowIfAbandoned();
+    if (report_) {
+        report_(fraction);
+    }
+}
+
+void JobControl::ThrowIfAbandoned() const {
+    if (stop_.stop_requested()) {
+        throw JobAbandoned();
+    }
+}
+
+JobRunner::JobRunner(QObject* parent)
+    : QObject(parent), thread_([this](const std::stop_token& stop) { Serve(stop); }) {}
+
+JobRunner::~JobRunner() {
+    job_stop_.request_stop();
+    thread_.request_stop();
+    thread_.join();
+}
+
+void JobRunner::Serve(const std::stop_token& stop) {
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait(lock, stop, [this] { return !waiting_.empty(); })) {
+                return;
+            }
+            job = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+        job();
+    }
+}
+
+void JobRunner::StartErased(const QString& name, std::function<HandBack(JobControl&)> work,
+                            std::function<void(double)> progress) {
+    assert(!running_);
+    running_ = true;
+    const std::uint64_t job = ++job_;
+    job_stop_ = std::stop_source();
+    progress_ = std::move(progress);
+    // Reports and the end come back as calls queued to this object, which
+    // outlives the thread; one of an abandoned job finds another number.
+    auto report = [this, job, last = -1.0](double fraction) mutable {
+        if (std::abs(fraction - last) < kReportStep && fraction < 1.0) {
+            return;
+        }
+        last = fraction;
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, fraction] {
+                if (running_ && job == job_ && progress_) {
+                    progress_(fraction);
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    auto run = [this, job, stop = job_stop_.get_token(), work = std::move(work),
+                report = std::move(report)]() mutable {
+        JobControl control(stop, std::move(report));
+        HandBack hand_back;
+        try {
+            hand_back = work(control);
+        } catch (const JobAbandoned&) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, hand_back = std::move(hand_back)] {
+                if (!running_ || job != job_) {
+                    return;
+                }
+                running_ = false;
+                progress_ = nullptr;
+                hand_back();
+                if (!running_) {
+                    emit idle();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    {
+        const std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(run));
+    }
+    wake_.notify_one();
+    emit started(name);
+}
+
+void JobRunner::Abandon() {
+    if (running_) {
+        job_stop_.request_stop();
+        running_ = false;
+        progress_ = nullptr;
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <variant>
+
+// Thrown out of JobControl::Report once the job has been abandoned: the job
+// ends there and hands nothing back. Not an error.
+struct JobAbandoned {};
+
+// What a running job sees of its runner: where it reports how far it is, and
+// where it learns that it has been abandoned.
+class JobControl {
+  public:
+    JobControl(std::stop_token stop, std::function<void(double)> report)
+        : stop_(std::move(stop)), report_(std::move(report)) {}
+
+    // Tells how much of the work is done, from 0 to 1; throws JobAbandoned
+    // once the job has been abandoned.
+    void Report(double fraction);
+    std::stop_token stop_token() const { return stop_; }
+    // Throws JobAbandoned once the job has been abandoned.
+    void ThrowIfAbandoned() const;
+
+  private:
+    std::stop_token stop_;
+    std::function<void(double)> report_;
+};
+
+// The window's work, done beside its event loop: one job at a time, on a
+// thread that lives as long as the runner. A job reads only what nothing
+// else changes meanwhile (snapshots of the panes, file names); what it gives
+// back, or what it threw, is handed to its `done` on the runner's thread once
+// it ends, from the event loop. Nothing here runs the event loop itself.
+class JobRunner : public QObject {
+    Q_OBJECT
+  public:
+    explicit JobRunner(QObject* parent = nullptr);
+    // Abandons the running job and waits for its thread.
+    ~JobRunner() override;
+
+    bool busy() const { return running_; }
+
+    // Starts `work` on the job thread, named `name` (see started()). Its
+    // reports go to `progress` and its end to `done`, both on this object's
+    // thread; `done` gets a function that gives what the work gave back, or
+    // throws what it threw. Neither is called for an abandoned job. Only
+    // while no job runs.
+    template <typename Result>
+    void Start(const QString& name, std::function<Result(JobControl&)> work,
+               std::function<void(const std::function<Result()>& outcome)> done,
+               std::function<void(double)> progress = {});
+
+    // Asks the running job to stop at its next report, and drops what it
+    // hands back.
+    void Abandon();
+
+  signals:
+    // A job has started; it is running while this is emitted.
+    void started(const QString& name);
+    // A job has ended, and its `done` started no other.
+    void idle();
+
+  private:
+    using HandBack = std::function<void()>;
+    void StartErased(const QString& name, std::function<HandBack(JobControl&)> work,
+                     std::function<void(double)> progress);
+    void Serve(const std::stop_token& stop);
+
+    // The window's thread only.
+    bool running_ = false;
+    std::uint64_t job_ = 0;  // the running job's number, or the last one's
+    std::stop_source job_stop_;
+    std::function<void(double)> progress_;
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::deque<std::function<void()>> waiting_;  // under mutex_
+    std::jthread thread_;                        // last: it starts once all the rest is there
+};
+
+template <typename Result>
+void JobRunner::Start(const QString& name, std::function<Result(JobControl&)> work,
+                      std::function<void(const std::function<Result()>& outcome)> done,
+                      std::function<void(double)> progress) {
+    StartErased(
+        name,
+        [work = std::move(work), done = std::move(done)](JobControl& control) -> HandBack {
+            using Outcome = std::variant<std::monostate, Result, std::exception_ptr>;
+            auto outcome = std::make_shared<Outcome>();
+            try {
+                outcome->template emplace<1>(work(control));
+            } catch (const JobAbandoned&) {
+                throw;
+            } catch (...) {
+                outcome->template emplace<2>(std::current_exception());
+            }
+            return [done, outcome] {
+                done([outcome]() -> Result {
+                    if (const auto* failure = std::get_if<2>(outcome.get())) {
+                        std::rethrow_exception(*failure);
+                    }
+                    return std::move(std::get<1>(*outcome));
+                });
+            };
+        },
+        std::move(progress));
+}

@@ -1,0 +1,42 @@
+#include "ui/jobs/near_miss_job.h"
+
+#include <QStringList>
+
+#include "core/near_miss.h"
+#include "core/threads.h"
+#include "ui/jobs/job_runner.h"
+
+NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
+                                const quillfen::PaneSnapshot& right_snapshot, JobControl& control) {
+    constexpr qsizetype kShownRightText = 60;
+    const std::vector<std::string_view> right = right_snapshot.Entries();
+    const std::vector<std::string_view> missing = result_snapshot.Entries();
+    const std::vector<std::optional<quillfen::NearMiss>> near =
+        quillfen::FindNearMisses(right, missing, quillfen::UsableThreads(), control.stop_token());
+    control.ThrowIfAbandoned();
+    NearMissMarks found;
+    for (std::size_t k = 0; k < missing.size(); ++k) {
+        if (near[k]) {
+            QStringList differences;
+            for (const std::string& difference : near[k]->differences) {
+                differences << QString::fromStdString(difference);
+            }
+            const std::string_view right_line = right[near[k]->right_index];
+            QString shown =
+                QString::fromUtf8(right_line.data(), static_cast<qsizetype>(right_line.size()));
+            if (shown.size() > kShownRightText) {
+                shown = shown.left(kShownRightText) + QStringLiteral("…");
+            }
+            found.marks[k] = {QStringLiteral("오른쪽 %1번째 줄 '%2'과 다릅니다: %3")
+                                  .arg(near[k]->right_index + 1)
+                                  .arg(shown, differences.join(QStringLiteral(", "))),
+                              near[k]->right_index};
+            ++found.near_misses;
+        } else if (const auto blank = quillfen::DescribeLooksBlank(missing[k])) {
+            found.marks[k] = {QStringLiteral("빈 줄처럼 보이지만 이런 문자가 있습니다: %1")
+                                  .arg(QString::fromStdString(*blank)),
+                              std::nullopt};
+        }
+    }
+    return found;
+}
