@@ -23,6 +23,8 @@
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
 #include "ui/file_name.h"
+#include "ui/jobs/job_runner.h"
+#include "ui/lock_elsewhere.h"
 #include "ui/modal_helpers.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
@@ -84,6 +86,7 @@ class TestMainWindow : public QObject {
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
     void closingDuringALoadStopsItAndCloses();
+    void closingWhileTheLogIsWrittenWritesItWholeFirst();
     void processMemoryLimitRefusesALoad();
     void runningOutOfMemoryInTheComparisonShowsTheBox();
 
@@ -977,6 +980,32 @@ void TestMainWindow::closingDuringALoadStopsItAndCloses() {
     QTRY_VERIFY(!window_->isVisible());
     QVERIFY(PaneEntries(*left).size() < 200000);
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestMainWindow::closingWhileTheLogIsWrittenWritesItWholeFirst() {
+    QVERIFY(QDir(work_dir_.path()).mkpath(QStringLiteral("FILE")));
+    // Another program appends to the same log: this one waits its turn.
+    const std::unique_ptr<QProcess> other = HoldLockElsewhere(LogPath(), 0.5);
+    QString text;
+    QByteArray logged;
+    for (int i = 0; i < 5000; ++i) {
+        text += QStringLiteral("줄 %1\n").arg(i);
+        logged += QStringLiteral("줄 %1\r\n").arg(i).toUtf8();
+    }
+    Control<ListPane>("Memo1")->setPlainText(text);
+    bool visible_after_close = false;
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& job) {
+        if (job == QStringLiteral("daily log")) {
+            window_->close();
+            visible_after_close = window_->isVisible();
+        }
+    });
+    QTest::mouseClick(Control<ListPane>("Memo1")->viewport(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), 10000);
+    QVERIFY(visible_after_close);
+    QCOMPARE(ReadLog(), logged);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    other->waitForFinished();
 }
 
 namespace {

@@ -3,17 +3,12 @@
 // nothing, and once the work is done the panes take edits again. Under the
 // sanitizers (the debug preset), a job reading lines that an edit freed
 // would fail here.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -22,6 +17,7 @@
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
 #include "ui/jobs/job_runner.h"
+#include "ui/lock_elsewhere.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
 
@@ -93,24 +89,6 @@ void MakeEdit(ListPane* pane, Edit edit) {
             QAccessible::queryAccessibleInterface(pane)->editableTextInterface()->deleteText(0, 5);
             break;
     }
-}
-
-// Holds the lock on `path` in another process, as another program appending
-// to the same daily log would, for `seconds`; returns once it is held.
-std::unique_ptr<QProcess> HoldLockElsewhere(const QString& path, double seconds) {
-    auto holder = std::make_unique<QProcess>();
-    holder->start(QStringLiteral("flock"),
-                  {path, QStringLiteral("sleep"), QString::number(seconds)});
-    if (!holder->waitForStarted()) {
-        qFatal("cannot start flock");
-    }
-    const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CREAT, 0644);
-    while (::flock(probe, LOCK_EX | LOCK_NB) == 0) {
-        ::flock(probe, LOCK_UN);
-        QTest::qSleep(5);
-    }
-    ::close(probe);
-    return holder;
 }
 
 }  // namespace
