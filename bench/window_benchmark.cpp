@@ -109,14 +109,16 @@ void RunUntil(Done&& done) {
 // Clicks into `pane` (the comparison) and waits until the result shows in
 // `result` and has gone to the daily log: until the near-miss marks start.
 void ClickAndPaint(TFrm_Main& window, ListPane* pane, ListPane* result) {
-    bool marking = false;
-    const auto connection = QObject::connect(
+    bool shown = false;
+    const auto marking = QObject::connect(
         window.findChild<JobRunner*>(), &JobRunner::started,
-        [&](const QString& job) { marking = job == QStringLiteral("near misses"); });
+        [&](const QString& job) { shown = shown || job == QStringLiteral("near misses"); });
+    const auto done = QObject::connect(&window, &TFrm_Main::workDone, [&] { shown = true; });
     QTest::mouseClick(pane->viewport(), Qt::LeftButton);
-    RunUntil([&] { return marking || !window.IsWorking(); });
+    RunUntil([&] { return shown; });
     result->viewport()->repaint();
-    QObject::disconnect(connection);
+    QObject::disconnect(marking);
+    QObject::disconnect(done);
 }
 
 // Waits for the window's work (the near-miss marks) and paints `result`.
@@ -128,6 +130,8 @@ void SettleAndPaint(const TFrm_Main& window, ListPane* result) {
 // Drops `path` on `pane` and waits until its load has run and the pane has
 // painted what it got.
 double DropAndWait(const TFrm_Main& window, ListPane* pane, const QString& path) {
+    bool done = false;
+    const auto connection = QObject::connect(&window, &TFrm_Main::workDone, [&] { done = true; });
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -136,8 +140,9 @@ double DropAndWait(const TFrm_Main& window, ListPane* pane, const QString& path)
     QElapsedTimer clock;
     clock.start();
     QApplication::sendEvent(pane->viewport(), &drop);
-    RunUntil([&] { return !window.IsWorking(); });
+    RunUntil([&] { return done; });
     pane->viewport()->repaint();
+    QObject::disconnect(connection);
     return Milliseconds(clock);
 }
 

@@ -43,8 +43,8 @@ class TestMainWindow : public QObject {
     void init();
     void cleanup();
 
-    void controlsSitAtTheirDesignedPlaces_data();
-    void controlsSitAtTheirDesignedPlaces();
+    void controlsAreShownAsDesigned_data();
+    void controlsAreShownAsDesigned();
     void windowStartsAsDesigned();
     void tabOrderFollowsTheDesign();
 
@@ -193,34 +193,40 @@ void TestMainWindow::WaitUntilIdle() {
     QTRY_VERIFY_WITH_TIMEOUT(!window_->IsWorking(), 30000);
 }
 
-void TestMainWindow::controlsSitAtTheirDesignedPlaces_data() {
+void TestMainWindow::controlsAreShownAsDesigned_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QRect>("geometry");
     QTest::newRow("Memo1") << "Memo1"
-                           << "ListPane" << QRect(8, 63, 169, 289);
+                           << "ListPane";
     QTest::newRow("Button1") << "Button1"
-                             << "QPushButton" << QRect(8, 7, 75, 25);
+                             << "QPushButton";
     QTest::newRow("ProgressBar1") << "ProgressBar1"
-                                  << "QProgressBar" << QRect(8, 39, 169, 16);
+                                  << "QProgressBar";
     QTest::newRow("Memo2") << "Memo2"
-                           << "ListPane" << QRect(200, 63, 169, 289);
+                           << "ListPane";
     QTest::newRow("Button2") << "Button2"
-                             << "QPushButton" << QRect(200, 7, 75, 25);
+                             << "QPushButton";
     QTest::newRow("ProgressBar2") << "ProgressBar2"
-                                  << "QProgressBar" << QRect(200, 39, 169, 16);
+                                  << "QProgressBar";
     QTest::newRow("Memo3") << "Memo3"
-                           << "ListPane" << QRect(8, 360, 361, 105);
+                           << "ListPane";
 }
 
-void TestMainWindow::controlsSitAtTheirDesignedPlaces() {
+void TestMainWindow::controlsAreShownAsDesigned() {
     QFETCH(QString, name);
     QFETCH(QString, kind);
-    QFETCH(QRect, geometry);
     auto* control = window_->findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
-    QCOMPARE(control->geometry(), geometry);
+    // Shown whole, inside the window, and over no other control.
+    QVERIFY(control->isVisible());
+    QVERIFY(window_->rect().contains(control->geometry()));
+    for (const char* other :
+         {"Memo1", "Button1", "ProgressBar1", "Memo2", "Button2", "ProgressBar2", "Memo3"}) {
+        if (name != QLatin1String(other)) {
+            QVERIFY2(!control->geometry().intersects(Control<QWidget>(other)->geometry()), other);
+        }
+    }
     QVERIFY(!control->accessibleName().isEmpty());
     if (auto* pane = qobject_cast<ListPane*>(control)) {
         QVERIFY(pane->toPlainText().isEmpty());

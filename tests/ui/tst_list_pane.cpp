@@ -54,6 +54,7 @@ class TestListPane : public QObject {
     void verticalKeysMoveAsInAPlainTextEdit();
     void primarySelectionPastesWithTheMiddleButton();
     void contextMenuOffersWhatApplies();
+    void readOnlyPaneSelectsAndCopiesButTakesNoEdit();
     void hangulInputMethodComposesAtTheCaret_data();
     void hangulInputMethodComposesAtTheCaret();
     void inputMethodIsToldTheSurroundings();
@@ -399,6 +400,38 @@ void TestListPane::contextMenuOffersWhatApplies() {
     QCOMPARE(entries(), (QStringList{word("&Undo") + "+", word("&Redo") + "-", word("Cu&t") + "+",
                                      word("&Copy") + "+", word("&Paste") + "+",
                                      word("Delete") + "+", word("Select All") + "+"}));
+    pane_->setReadOnly(true);
+    QCOMPARE(entries(), (QStringList{word("&Undo") + "-", word("&Redo") + "-", word("Cu&t") + "-",
+                                     word("&Copy") + "+", word("&Paste") + "-",
+                                     word("Delete") + "-", word("Select All") + "+"}));
+}
+
+void TestListPane::readOnlyPaneSelectsAndCopiesButTakesNoEdit() {
+    pane_->setPlainText(QStringLiteral("abc\ndef"));
+    // Text under way goes in before the pane stops taking edits.
+    QInputMethodEvent composing(QStringLiteral("한"), {});
+    QApplication::sendEvent(pane_.get(), &composing);
+    pane_->setReadOnly(true);
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("한abc\ndef"));
+    QCOMPARE(Query(Qt::ImEnabled).toBool(), false);
+    QCOMPARE(Query(Qt::ImReadOnly).toBool(), true);
+    const QAccessible::State state = QAccessible::queryAccessibleInterface(pane_.get())->state();
+    QVERIFY(state.readOnly && !state.editable);
+
+    QTest::keyClick(pane_.get(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("한"));
+    QTest::keyClick(pane_.get(), Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClicks(pane_.get(), QStringLiteral("typed"));
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("한abc\ndef"));
+    QCOMPARE(pane_->SelectedText(), QStringLiteral("한"));
+
+    pane_->setReadOnly(false);
+    QCOMPARE(Query(Qt::ImEnabled).toBool(), true);
+    QTest::keyClicks(pane_.get(), QStringLiteral("x"));
+    QCOMPARE(pane_->toPlainText(), QStringLiteral("xabc\ndef"));
 }
 
 namespace {
