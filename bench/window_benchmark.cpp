@@ -13,12 +13,14 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "core/missing_lines.h"
 #include "core/near_miss.h"
@@ -245,7 +247,28 @@ int main(int argc, char** argv) {
     Report("  then the near-miss marks", timing.milliseconds,
            QStringLiteral("(event loop held %1 ms at most)").arg(timing.longest_gap));
 
-    // The old text box, for comparison.
+    // Closing a window while it loads A: the load is abandoned, and the
+    // window is gone once its job thread has stopped.
+    {
+        auto closing = std::make_unique<TFrm_Main>();
+        closing->show();
+        auto* indicator = closing->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        bool loading = false;
+        QObject::connect(indicator, &QProgressBar::valueChanged,
+                         [&](int value) { loading = loading || value > indicator->minimum(); });
+        closing->LoadFilesIntoPanes({left}, {});
+        RunUntil([&] { return loading; });
+        step.restart();
+        closing->close();
+        closing.reset();
+        Report("close during a load (to the window gone)", Milliseconds(step));
+    }
+
+    // The old text box, for comparison, where it takes seconds rather than
+    // minutes.
+    if (memo1->list().Count() > 1'000'000) {
+        return 0;
+    }
     file.seek(0);
     const QString text = QString::fromUtf8(file.readAll());
     QPlainTextEdit old_box;
