@@ -18,8 +18,8 @@
 #include "core/near_miss.h"
 #include "core/text_file_reading.h"
 #include "core/threads.h"
-#include "ui/error_text.h"
-#include "ui/file_name.h"
+#include "ui/text/error_text.h"
+#include "ui/text/file_name.h"
 
 namespace {
 

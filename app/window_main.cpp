@@ -4,7 +4,7 @@
 #include "app/standard_descriptors.h"
 #include "app/without_window.h"
 #include "ui/U_Main.h"
-#include "ui/qt_translations.h"
+#include "ui/text/qt_translations.h"
 
 // The window program, which `quillfen` starts for the window; it reads the
 // same command line, so run by itself it does what `quillfen` does.

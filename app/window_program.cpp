@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "core/file_error.h"
-#include "ui/error_text.h"
+#include "ui/text/error_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/command_line.h"
 #include "app/missing_command.h"
-#include "ui/file_name.h"
-#include "ui/qt_translations.h"
+#include "ui/text/file_name.h"
+#include "ui/text/qt_translations.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 #include "ui/jobs/comparison_job.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/jobs/near_miss_job.h"

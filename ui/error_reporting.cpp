@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "ui/error_text.h"
+#include "ui/text/error_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 
 namespace {
 

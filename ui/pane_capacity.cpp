@@ -1,6 +1,6 @@
 #include "ui/pane_capacity.h"
 
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 
 #include <sys/resource.h>
 

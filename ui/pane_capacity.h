@@ -3,7 +3,8 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
+
+#include "ui/text/error_text.h"
 
 // A pane keeps its text as UTF-8 and a view of 16 bytes a line; reading a
 // file and comparing panes take a few views more a line for a while. A file
@@ -36,13 +37,8 @@ void RefuseFileTooLargeToRead(const QString& name, std::uint64_t file_bytes,
 void RefuseLinesPaneCannotHold(const QString& name, std::uint64_t entries, std::uint64_t utf8_bytes,
                                std::optional<std::uint64_t> available);
 
-// A file refused because the pane could not hold it; the message is for the user.
-class PaneTooLargeError : public std::runtime_error {
+// A file refused because the pane could not hold it.
+class PaneTooLargeError : public ErrorWithMessage {
   public:
-    explicit PaneTooLargeError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using ErrorWithMessage::ErrorWithMessage;
 };

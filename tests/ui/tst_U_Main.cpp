@@ -22,13 +22,13 @@
 
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/lock_elsewhere.h"
 #include "ui/modal_helpers.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
-#include "ui/qt_translations.h"
+#include "ui/text/qt_translations.h"
 
 using namespace quillfen::testing;
 using Lines = std::vector<std::string>;

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/text_file_reading.h"
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
 

@@ -1,4 +1,4 @@
-#include "ui/file_name.h"
+#include "ui/text/file_name.h"
 
 #include <string_view>
 

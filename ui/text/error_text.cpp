@@ -1,11 +1,10 @@
-#include "ui/error_text.h"
+#include "ui/text/error_text.h"
 
 #include <new>
 
 #include "core/daily_log.h"
 #include "core/file_error.h"
-#include "ui/file_name.h"
-#include "ui/pane_capacity.h"
+#include "ui/text/file_name.h"
 
 namespace {
 
@@ -54,8 +53,8 @@ QString DescribeError(const std::exception& error) {
     if (const auto* file_error = dynamic_cast<const quillfen::FileError*>(&error)) {
         return DescribeFileError(*file_error);
     }
-    if (const auto* too_large = dynamic_cast<const PaneTooLargeError*>(&error)) {
-        return too_large->message();
+    if (const auto* worded = dynamic_cast<const ErrorWithMessage*>(&error)) {
+        return worded->message();
     }
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
         return QStringLiteral("메모리가 부족합니다.");
