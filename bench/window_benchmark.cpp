@@ -7,6 +7,7 @@
 // writes the daily log there).
 #include <sys/resource.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -213,6 +214,12 @@ int main(int argc, char** argv) {
         Report("  near misses alone", Milliseconds(step),
                QStringLiteral("(%1 of %2 lines)").arg(marked).arg(missing.size()));
     }
+
+    // A screen reader asking for the left pane's whole text.
+    step.restart();
+    const QString whole = QAccessible::queryAccessibleInterface(memo1)->text(QAccessible::Value);
+    Report("screen reader reads the whole left pane", Milliseconds(step),
+           QStringLiteral("(%1 units)").arg(whole.size()));
 
     // Editing deep in a pane of a million lines.
     memo1->setFocus();
