@@ -122,10 +122,11 @@ LineList SplitLines(std::string text);
 
 // The same lines, each trimmed; blank lines stay as empty entries. A long
 // text is split on all usable processors, each run of it counted first so
-// that its lines know their places. `line_count`, when the caller has
-// counted the lines already, saves counting them again on one processor.
-// `progress`, when given, hears the share of the text split so far now and
-// then, always on the caller's thread.
+// that its lines know their places. A short one is split on the caller's
+// thread, where `line_count`, when the caller has counted the lines already,
+// saves counting them again. `progress`, when given, hears the share of the
+// text split so far now and then, always on the caller's thread, and may
+// throw to stop the split.
 LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count = std::nullopt,
                            const ProgressCallback& progress = {});
 
