@@ -6,6 +6,7 @@ tests/support/desktop_session.sh --ibus.
 
 Usage: clients_test.py PROGRAM ARTIFACT_DIR
 """
+import fcntl
 import faulthandler
 import os
 import signal
@@ -324,8 +325,47 @@ def check_double_click_selects_the_word(window):
     assert chosen == "한글", "a double click on 글 selected " + repr(chosen)
 
 
+def check_screen_reader_edits_wait_out_the_work(big, half):
+    # A screen reader's edits sent while a comparison of a million lines ran
+    # once freed lines that the comparison still read. Now the panes take no
+    # edit while the window works, and the work reads them as they stood.
+    window = Window("during-work", big, half)
+    ear = EventEar(window.app)
+    try:
+        left, right, result = window.left, window.right, window.result
+        wait_for("both files loaded",
+                 lambda: left.queryText().characterCount > 1_000_000
+                 and right.queryText().characterCount > 500_000, 30)
+        counts = [pane.queryText().characterCount for pane in (left, right)]
+        # Another program holds the daily log: the window stays at work, the
+        # result shown, until it lets go.
+        os.makedirs(os.path.join(window.folder, "FILE"))
+        log = open(os.path.join(window.folder, "FILE", time.strftime("%Y%m%d.txt")), "ab")
+        fcntl.flock(log, fcntl.LOCK_EX)
+        ear.clear()
+        click(*character_centre(left, 0))
+        wait_for("the result", lambda: ear.of("object:text-changed:insert", "결과 목록"), 30)
+        for pane in (left, right, result):
+            pane.queryEditableText().deleteText(0, 10)
+            pane.queryEditableText().insertText(0, "읽기", len("읽기"))
+        pump(0.3)
+        assert [pane.queryText().characterCount for pane in (left, right)] == counts, \
+            "an edit reached a pane the work reads"
+        assert text_of(result).startswith("line 1\nline 3\n"), "the result is not the odd lines"
+        fcntl.flock(log, fcntl.LOCK_UN)
+        log.close()
+        wait_for("the log", lambda: window.log().count(b"\r\n") == 500_000, 30)
+        # Once the work is over, the screen reader's edits land again.
+        wait_for("an edit after the work", lambda: (
+            left.queryEditableText().insertText(0, "x", 1) and text_of(left).startswith("x")))
+    finally:
+        ear.stop()
+        window.close()
+
+
 def main():
     big = write("big.txt", b"".join(b"line %d\n" % n for n in range(1_000_000)))
+    half = write("half.txt", b"".join(b"line %d\n" % n for n in range(0, 1_000_000, 2)))
     window = Window("main", big)
     checks = [
         check_screen_reader_ranges,
@@ -354,6 +394,14 @@ def main():
                     window = Window("again-%d" % failed)
     finally:
         window.close()
+    try:
+        check_screen_reader_edits_wait_out_the_work(big, half)
+        passed += 1
+    except Exception:
+        failed += 1
+        print("FAIL: check_screen_reader_edits_wait_out_the_work")
+        traceback.print_exc()
+        shot("failed-check_screen_reader_edits_wait_out_the_work")
     print("clients: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 
