@@ -16,7 +16,6 @@
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
 #include "ui/file_drop_notifier.h"
-#include "ui/text/file_name.h"
 #include "ui/jobs/comparison_job.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/jobs/near_miss_job.h"
@@ -25,6 +24,7 @@
 #include "ui/pane_capacity.h"
 #include "ui/pane_tooltip.h"
 #include "ui/result_marks.h"
+#include "ui/text/file_name.h"
 
 namespace {
 
@@ -264,8 +264,8 @@ void TFrm_Main::FindMissingLinesIntoResult() {
         });
 }
 
-void TFrm_Main::AppendResultToDailyLog(quillfen::PaneSnapshot result,
-                                       quillfen::PaneSnapshot right) {
+void TFrm_Main::AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
+                                       const quillfen::PaneSnapshot& right) {
     writing_log_ = true;
     jobs_->Start<bool>(
         QStringLiteral("daily log"),
@@ -286,8 +286,8 @@ void TFrm_Main::AppendResultToDailyLog(quillfen::PaneSnapshot result,
         });
 }
 
-void TFrm_Main::MarkNearMissesInResult(quillfen::PaneSnapshot result,
-                                       quillfen::PaneSnapshot right) {
+void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
+                                       const quillfen::PaneSnapshot& right) {
     jobs_->Start<NearMissMarks>(
         QStringLiteral("near misses"),
         [result, right](JobControl& control) { return FindNearMissMarks(result, right, control); },

@@ -69,10 +69,12 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
 
     // The comparison's steps, each a job started by the one before.
     void FindMissingLinesIntoResult();
-    void AppendResultToDailyLog(quillfen::PaneSnapshot result, quillfen::PaneSnapshot right);
+    void AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
+                                const quillfen::PaneSnapshot& right);
     // Marks the result lines that the right pane holds in another form, or
     // that only look blank.
-    void MarkNearMissesInResult(quillfen::PaneSnapshot result, quillfen::PaneSnapshot right);
+    void MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
+                                const quillfen::PaneSnapshot& right);
 
     QFileDialog* OpenDialog1;
     QFileDialog* OpenDialog2;
