@@ -22,12 +22,12 @@
 
 #include "core/daily_log.h"
 #include "ui/U_Main.h"
-#include "ui/text/file_name.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/lock_elsewhere.h"
 #include "ui/modal_helpers.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
+#include "ui/text/file_name.h"
 #include "ui/text/qt_translations.h"
 
 using namespace quillfen::testing;

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "core/text_file_reading.h"
-#include "ui/text/file_name.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
+#include "ui/text/file_name.h"
 
 LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
