@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "core/daily_log.h"
-#include "core/line_output.h"
-#include "core/line_splitting.h"
-#include "core/missing_lines.h"
-#include "core/near_miss.h"
-#include "core/text_file_reading.h"
-#include "core/threads.h"
+#include "core/compare/missing_lines.h"
+#include "core/compare/near_miss.h"
+#include "core/log/daily_log.h"
+#include "core/log/line_output.h"
+#include "core/system/threads.h"
+#include "core/text/line_splitting.h"
+#include "core/text/text_file_reading.h"
 #include "ui/text/error_text.h"
 #include "ui/text/file_name.h"
 

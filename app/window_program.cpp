@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/file_error.h"
+#include "core/system/file_error.h"
 #include "ui/text/error_text.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/daily_log.h"
-#include "core/line_set.h"
-#include "core/line_splitting.h"
-#include "core/missing_lines.h"
-#include "core/text_decoding.h"
-#include "core/threads.h"
+#include "core/compare/line_set.h"
+#include "core/compare/missing_lines.h"
+#include "core/log/daily_log.h"
+#include "core/system/threads.h"
+#include "core/text/line_splitting.h"
+#include "core/text/text_decoding.h"
 #include "tests/support/line_views.h"
 
 namespace {

@@ -23,9 +23,9 @@
 #include <fstream>
 #include <memory>
 
-#include "core/missing_lines.h"
-#include "core/near_miss.h"
-#include "core/threads.h"
+#include "core/compare/missing_lines.h"
+#include "core/compare/near_miss.h"
+#include "core/system/threads.h"
 #include "ui/U_Main.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane/list_pane.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <system_error>
 
-#include "core/daily_log.h"
+#include "core/log/daily_log.h"
 #include "ui/click_notifier.h"
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"

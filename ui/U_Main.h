@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "core/pane_snapshot.h"
+#include "core/pane/pane_snapshot.h"
 #include "ui/wait_cursor.h"
 #include "ui_U_Main.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/line_splitting.h"
-#include "core/text_decoding.h"
-#include "core/trim.h"
-#include "core/utf8_validation.h"
+#include "core/text/line_splitting.h"
+#include "core/text/text_decoding.h"
+#include "core/text/trim.h"
+#include "core/text/utf8_validation.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/line_splitting.h"
-#include "core/missing_lines.h"
-#include "core/near_miss.h"
-#include "core/trim.h"
+#include "core/compare/missing_lines.h"
+#include "core/compare/near_miss.h"
+#include "core/text/line_splitting.h"
+#include "core/text/trim.h"
 #include "tests/support/line_views.h"
 
 namespace {

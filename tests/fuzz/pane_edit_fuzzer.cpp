@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/line_splitting.h"
-#include "core/pane_history.h"
+#include "core/pane/pane_history.h"
+#include "core/text/line_splitting.h"
 #include "tests/support/pane_reference.h"
 
 namespace {

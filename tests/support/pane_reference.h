@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pane_list.h"
+#include "core/pane/pane_list.h"
 
 namespace quillfen::testing {
 

@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <memory>
 
-#include "core/daily_log.h"
+#include "core/log/daily_log.h"
 #include "ui/U_Main.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/lock_elsewhere.h"

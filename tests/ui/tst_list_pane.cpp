@@ -16,7 +16,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/line_splitting.h"
+#include "core/text/line_splitting.h"
 #include "ui/pane/list_pane.h"
 
 using quillfen::TextPosition;

@@ -1,6 +1,6 @@
 #include "ui/jobs/comparison_job.h"
 
-#include "core/missing_lines.h"
+#include "core/compare/missing_lines.h"
 
 FoundMissingLines FindMissingLinesOfSnapshots(const quillfen::PaneSnapshot& left,
                                               const quillfen::PaneSnapshot& right) {

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "core/pane_list.h"
-#include "core/pane_snapshot.h"
+#include "core/pane/pane_list.h"
+#include "core/pane/pane_snapshot.h"
 
 // The left lines that the right pane lacks, as entries for the result pane.
 struct FoundMissingLines {

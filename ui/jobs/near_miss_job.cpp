@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "core/near_miss.h"
-#include "core/threads.h"
+#include "core/compare/near_miss.h"
+#include "core/system/threads.h"
 #include "ui/jobs/job_runner.h"
 
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <map>
 
-#include "core/pane_snapshot.h"
+#include "core/pane/pane_snapshot.h"
 #include "ui/result_marks.h"
 
 class JobControl;

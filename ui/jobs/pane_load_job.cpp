@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/text_file_reading.h"
+#include "core/text/text_file_reading.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
 #include "ui/text/file_name.h"

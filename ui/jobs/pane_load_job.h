@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/pane_list.h"
+#include "core/pane/pane_list.h"
 
 class JobControl;
 

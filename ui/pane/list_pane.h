@@ -11,8 +11,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/pane_history.h"
-#include "core/pane_list.h"
+#include "core/pane/pane_history.h"
+#include "core/pane/pane_list.h"
 
 class QMenu;
 class PrimarySelectionData;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "core/pane_list.h"
+#include "core/pane/pane_list.h"
 
 class ListPane;
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <optional>
 
-#include "core/pane_list.h"
+#include "core/pane/pane_list.h"
 
 class ListPane;
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "core/daily_log.h"
-#include "core/file_error.h"
+#include "core/log/daily_log.h"
+#include "core/system/file_error.h"
 #include "ui/text/file_name.h"
 
 namespace {

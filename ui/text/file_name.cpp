@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/utf8_validation.h"
+#include "core/text/utf8_validation.h"
 
 namespace {
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/compare/text_line_table.h"
+#include "core/log/line_output.h"
+
+namespace quillfen {
+
+// Every entry of `left`, trimmed, that is not empty and has no entry in `right`
+// equal to it byte for byte, in the order of `left`; an entry that occurs
+// several times in `left` is listed as often. `right` is compared as it
+// stands, untrimmed. Costs one pass over each list, shared among the
+// processors the process may use for long lists. The results view into the
+// texts of `left`.
+std::vector<std::string_view> FindMissingLines(std::span<const std::string_view> left,
+                                               std::span<const std::string_view> right);
+
+// The same on exactly `threads` threads, however short the lists.
+std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::string_view> left,
+                                                        std::span<const std::string_view> right,
+                                                        unsigned threads);
+
+// The same for two texts, as SplitTrimmedLines would cut them into lists,
+// without cutting them: the lines of `left_text` that `right_text` lacks, as
+// views into `left_text`. A right text too long for TextLineTable is cut into
+// a list after all.
+std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
+                                                      std::string_view right_text);
+
+// The same on exactly `threads` threads, however short the texts.
+std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,
+                                                               std::string_view right_text,
+                                                               unsigned threads);
+
+// How many threads FindMissingLinesOfTexts takes for texts of `bytes` bytes
+// in all.
+unsigned ThreadsForTexts(std::size_t bytes);
+
+// A right text made ready to be searched for the lines of a left text, so
+// that it can be made ready while the left text is still being read; it gives
+// what FindMissingLinesOfTexts gives.
+class RightTextLines {
+  public:
+    // Built on `threads` threads; `right_text` must outlive this.
+    RightTextLines(std::string_view right_text, unsigned threads);
+
+    // The lines of `left_text` that the right text lacks, as views into
+    // `left_text`, found on the same threads. Uses the table up, so that the
+    // result can take its room.
+    std::vector<std::string_view> MissingLinesOf(std::string_view left_text) &&;
+
+    struct Written {
+        std::size_t lines = 0;
+        OutputEnd end = OutputEnd::Written;
+    };
+
+    // Writes the lines that MissingLinesOf gives to `descriptor` (`name` in
+    // errors), each followed by `line_end`. Each thread writes its share as
+    // soon as the shares before it are out, so that the writing overlaps the
+    // search and no list of the lines is kept. Throws FileError(Write) as
+    // WriteLines does. Uses the table up.
+    Written WriteMissingLinesOf(std::string_view left_text, int descriptor,
+                                const std::filesystem::path& name, std::string_view line_end) &&;
+
+  private:
+    std::string_view right_text_;
+    unsigned threads_;
+    // Empty for a right text too long for the table, which is then cut into a
+    // list when searched.
+    std::optional<TextLineTable> table_;
+};
+
+}  // namespace quillfen

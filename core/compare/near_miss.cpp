@@ -1,0 +1,496 @@
+#include "core/compare/near_miss.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "core/compare/line_set.h"
+#include "core/system/threads.h"
+#include "core/text/trim.h"
+
+namespace quillfen {
+namespace {
+
+enum class Form { Nfc, Nfkc, NfkcCasefold };
+
+const icu::Normalizer2& Normalizer(Form form) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer =
+        form == Form::NfkcCasefold ? icu::Normalizer2::getNFKCCasefoldInstance(status)
+        : form == Form::Nfkc       ? icu::Normalizer2::getNFKCInstance(status)
+                                   : icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || normalizer == nullptr) {
+        throw std::runtime_error(std::string("cannot load ICU's normalisation data: ") +
+                                 u_errorName(status));
+    }
+    return *normalizer;
+}
+
+bool IsDash(UChar32 c) {
+    return (c >= 0x2010 && c <= 0x2015) || c == 0x2212 || c == 0xFE63 || c == 0xFF0D;
+}
+
+// The ASCII quote that a quote variant stands for, or 0.
+char QuoteFor(UChar32 c) {
+    if ((c >= 0x2018 && c <= 0x201B) || c == 0x2032 || c == 0xFF07) {
+        return '\'';
+    }
+    if ((c >= 0x201C && c <= 0x201F) || c == 0x2033 || c == 0xFF02) {
+        return '"';
+    }
+    return 0;
+}
+
+void AppendUtf8(std::string& out, UChar32 c) {
+    char bytes[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    [[maybe_unused]] UBool error = false;
+    U8_APPEND(reinterpret_cast<std::uint8_t*>(bytes), length, U8_MAX_LENGTH, c, error);
+    out.append(bytes, static_cast<std::size_t>(length));
+}
+
+template <typename Visit>
+void ForEachCodePoint(std::string_view text, Visit&& visit) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        visit(c < 0 ? UChar32{0xFFFD} : c);
+    }
+}
+
+// Dash and quote variants made ASCII, white space runs made one space and
+// trimmed: the steps after normalisation (and dashes and quotes before it
+// too, since normalisation splits some of them).
+void AppendFolded(std::string& out, std::string_view text) {
+    bool pending_space = false;
+    ForEachCodePoint(text, [&](UChar32 c) {
+        if (u_isUWhiteSpace(c)) {
+            pending_space = true;
+            return;
+        }
+        if (pending_space && !out.empty()) {
+            out += ' ';
+        }
+        pending_space = false;
+        if (IsDash(c)) {
+            out += '-';
+        } else if (const char quote = QuoteFor(c)) {
+            out += quote;
+        } else {
+            AppendUtf8(out, c);
+        }
+    });
+}
+
+// Whether `text` holds only ASCII and precomposed Hangul syllables (U+AC00
+// to U+D7A3), which normalisation and case folding leave as they are: most
+// lines of a Korean list, whose loose form then needs no ICU at all.
+bool IsAsciiOrHangulSyllables(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size;) {
+        const unsigned char lead = bytes[at];
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        if (lead < 0xEA || lead > 0xED || at + 2 >= size) {
+            return false;
+        }
+        const char32_t c = (char32_t{lead} & 0x0F) << 12 | (char32_t{bytes[at + 1]} & 0x3F) << 6 |
+                           (char32_t{bytes[at + 2]} & 0x3F);
+        if ((bytes[at + 1] & 0xC0) != 0x80 || (bytes[at + 2] & 0xC0) != 0x80 || c < 0xAC00 ||
+            c > 0xD7A3) {
+            return false;
+        }
+        at += 3;
+    }
+    return true;
+}
+
+// The loose form of `line` into `out`, reusing its buffer; `scratch` too.
+void LooseFormInto(std::string& out, std::string& scratch, std::string_view line) {
+    out.clear();
+    if (IsAsciiOrHangulSyllables(line)) {
+        bool pending_space = false;
+        for (const char byte : line) {
+            if (byte == ' ' || (byte >= '\t' && byte <= '\r')) {
+                pending_space = true;
+                continue;
+            }
+            if (pending_space && !out.empty()) {
+                out += ' ';
+            }
+            pending_space = false;
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
+        }
+        return;
+    }
+    scratch.clear();
+    AppendFolded(scratch, line);
+    const icu::Normalizer2& normalizer = Normalizer(Form::NfkcCasefold);
+    UErrorCode status = U_ZERO_ERROR;
+    if (normalizer.isNormalizedUTF8(scratch, status) && U_SUCCESS(status)) {
+        out.swap(scratch);
+        return;
+    }
+    std::string normalized;
+    icu::StringByteSink<std::string> sink(&normalized);
+    status = U_ZERO_ERROR;
+    normalizer.normalizeUTF8(0, scratch, sink, nullptr, status);
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("cannot normalise a line: ") + u_errorName(status));
+    }
+    AppendFolded(out, normalized);
+}
+
+std::u32string CodePoints(std::string_view text) {
+    std::u32string points;
+    ForEachCodePoint(text, [&](UChar32 c) { points += static_cast<char32_t>(c); });
+    return points;
+}
+
+std::string Normalized(std::string_view text, Form form) {
+    std::string composed;
+    icu::StringByteSink<std::string> sink(&composed);
+    UErrorCode status = U_ZERO_ERROR;
+    Normalizer(form).normalizeUTF8(0, text, sink, nullptr, status);
+    return U_SUCCESS(status) ? composed : std::string(text);
+}
+
+std::string Utf8Of(std::u32string_view points) {
+    std::string utf8;
+    for (const char32_t c : points) {
+        AppendUtf8(utf8, static_cast<UChar32>(c));
+    }
+    return utf8;
+}
+
+// "U+00A0 NO-BREAK SPACE".
+std::string Named(char32_t c) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    char name[128] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    u_charName(static_cast<UChar32>(c), U_UNICODE_CHAR_NAME, name, sizeof name, &status);
+    return U_SUCCESS(status) && name[0] != '\0' ? std::string(code) + " " + name : code;
+}
+
+bool IsInvisible(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+bool IsSpace(char32_t c) {
+    return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+bool IsDecomposedHangul(char32_t c) {
+    const auto type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_HANGUL_SYLLABLE_TYPE);
+    return type == U_HST_LEADING_JAMO || type == U_HST_VOWEL_JAMO || type == U_HST_TRAILING_JAMO;
+}
+
+std::string LooseFormOf(std::u32string_view points) {
+    return LooseForm(Utf8Of(points));
+}
+
+// Collects differences, one of each kind, the first ones found.
+class Differences {
+  public:
+    void Add(std::string_view kind, std::string text) {
+        if (std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end() &&
+            texts_.size() < kMost) {
+            kinds_.emplace_back(kind);
+            texts_.push_back(std::move(text));
+        }
+    }
+    std::vector<std::string> Take() { return std::move(texts_); }
+
+  private:
+    static constexpr std::size_t kMost = 4;
+    std::vector<std::string> kinds_;
+    std::vector<std::string> texts_;
+};
+
+std::string NamesOf(std::u32string_view run) {
+    std::string names;
+    std::u32string seen;
+    for (const char32_t c : run) {
+        if (seen.find(c) == std::u32string::npos) {
+            seen += c;
+            names += (names.empty() ? "" : ", ") + Named(c);
+        }
+    }
+    return names;
+}
+
+std::size_t RunOf(std::u32string_view text, std::size_t at, bool (*in_run)(char32_t)) {
+    std::size_t end = at;
+    while (end < text.size() && in_run(text[end])) {
+        ++end;
+    }
+    return end - at;
+}
+
+}  // namespace
+
+std::string LooseForm(std::string_view line) {
+    std::string out;
+    std::string scratch;
+    LooseFormInto(out, scratch, line);
+    return out;
+}
+
+std::optional<std::string> DescribeLooksBlank(std::string_view line) {
+    // Any visible ASCII character settles it at once.
+    if (std::any_of(line.begin(), line.end(),
+                    [](char byte) { return byte > 0x20 && byte < 0x7F; })) {
+        return std::nullopt;
+    }
+    const std::u32string points = CodePoints(line);
+    if (points.empty() || !std::all_of(points.begin(), points.end(), [](char32_t c) {
+            return IsSpace(c) || IsInvisible(c) || c < 0x20;
+        })) {
+        return std::nullopt;
+    }
+    return NamesOf(points);
+}
+
+std::vector<std::string> DescribeDifferences(std::string_view left_line,
+                                             std::string_view right_line) {
+    Differences found;
+    if (Trim(right_line) != right_line) {
+        found.Add("right blanks", "오른쪽 줄 앞뒤의 공백");
+    }
+    const std::string left_utf8 = Normalized(left_line, Form::Nfc);
+    const std::string right_utf8 = Normalized(Trim(right_line), Form::Nfc);
+    const auto decomposed = [](std::string_view original, std::string_view composed) {
+        const std::u32string points = CodePoints(original);
+        return original != composed &&
+               std::any_of(points.begin(), points.end(), IsDecomposedHangul);
+    };
+    if (decomposed(left_line, left_utf8) || decomposed(Trim(right_line), right_utf8)) {
+        found.Add("nfd", "NFD (자모를 풀어 쓴 한글)");
+    }
+    const std::u32string left = CodePoints(left_utf8);
+    const std::u32string right = CodePoints(right_utf8);
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < left.size() || j < right.size()) {
+        const bool same = i < left.size() && j < right.size() && left[i] == right[j];
+        if (same && !IsSpace(left[i])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const bool left_space = i < left.size() && IsSpace(left[i]);
+        const bool right_space = j < right.size() && IsSpace(right[j]);
+        if (left_space || right_space) {
+            const std::size_t left_run = left_space ? RunOf(left, i, IsSpace) : 0;
+            const std::size_t right_run = right_space ? RunOf(right, j, IsSpace) : 0;
+            if (left_run > 0 && right_run > 0) {
+                if (left_run != right_run) {
+                    found.Add("space count", "공백 " + std::to_string(left_run) + "칸 / " +
+                                                 std::to_string(right_run) + "칸");
+                }
+                for (std::size_t k = 0; k < std::min(left_run, right_run); ++k) {
+                    if (left[i + k] != right[j + k]) {
+                        found.Add("space kind", Named(left[i + k]) + " / " + Named(right[j + k]));
+                        break;
+                    }
+                }
+            } else {
+                const bool at_start = i == 0 && j == 0;
+                const std::u32string_view run =
+                    left_run > 0 ? std::u32string_view(left).substr(i, left_run)
+                                 : std::u32string_view(right).substr(j, right_run);
+                const bool at_end =
+                    left_run > 0 ? i + left_run == left.size() : j + right_run == right.size();
+                const std::string where = at_start ? "앞에 " : at_end ? "끝에 " : "공백 ";
+                found.Add(std::string("space ") + where, where + NamesOf(run));
+            }
+            i += left_run;
+            j += right_run;
+            continue;
+        }
+        if (i < left.size() && IsInvisible(left[i])) {
+            found.Add("invisible", "보이지 않는 문자 " + Named(left[i]));
+            ++i;
+            continue;
+        }
+        if (j < right.size() && IsInvisible(right[j])) {
+            found.Add("invisible", "보이지 않는 문자 " + Named(right[j]));
+            ++j;
+            continue;
+        }
+        if (i >= left.size() || j >= right.size()) {
+            const char32_t rest = i < left.size() ? left[i] : right[j];
+            found.Add("rest", (i < left.size() ? "왼쪽 끝에 " : "오른쪽 끝에 ") + Named(rest));
+            break;
+        }
+        const char32_t a = left[i];
+        const char32_t b = right[j];
+        if (u_foldCase(static_cast<UChar32>(a), U_FOLD_CASE_DEFAULT) ==
+            u_foldCase(static_cast<UChar32>(b), U_FOLD_CASE_DEFAULT)) {
+            found.Add("case", "대소문자");
+            ++i;
+            ++j;
+            continue;
+        }
+        if ((IsDash(a) || a == '-') && (IsDash(b) || b == '-')) {
+            found.Add("dash", Named(a) + " / " + Named(b));
+            ++i;
+            ++j;
+            continue;
+        }
+        const char quote_a = a < 0x80 ? static_cast<char>(a) : QuoteFor(static_cast<UChar32>(a));
+        const char quote_b = b < 0x80 ? static_cast<char>(b) : QuoteFor(static_cast<UChar32>(b));
+        if (quote_a != 0 && quote_a == quote_b && (quote_a == '\'' || quote_a == '"')) {
+            found.Add("quote", Named(a) + " / " + Named(b));
+            ++i;
+            ++j;
+            continue;
+        }
+        // A compatibility character (full width, a ligature) against what it
+        // stands for, which may be several characters long.
+        bool matched = false;
+        for (std::size_t length = 1; length <= 4 && !matched; ++length) {
+            const std::string one_left = LooseFormOf(std::u32string_view(left).substr(i, 1));
+            const std::string one_right = LooseFormOf(std::u32string_view(right).substr(j, 1));
+            if (j + length <= right.size() &&
+                one_left == LooseFormOf(std::u32string_view(right).substr(j, length))) {
+                const char32_t odd = a;
+                found.Add(
+                    "compatibility",
+                    ((odd >= 0xFF01 && odd <= 0xFF5E) ? "전각 문자 " : "호환 문자 ") + Named(odd));
+                if (Normalized(Utf8Of(std::u32string_view(left).substr(i, 1)), Form::Nfkc) !=
+                    Normalized(Utf8Of(std::u32string_view(right).substr(j, length)), Form::Nfkc)) {
+                    found.Add("case", "대소문자");
+                }
+                i += 1;
+                j += length;
+                matched = true;
+            } else if (i + length <= left.size() &&
+                       one_right == LooseFormOf(std::u32string_view(left).substr(i, length))) {
+                const char32_t odd = b;
+                found.Add(
+                    "compatibility",
+                    ((odd >= 0xFF01 && odd <= 0xFF5E) ? "전각 문자 " : "호환 문자 ") + Named(odd));
+                i += length;
+                j += 1;
+                matched = true;
+            }
+        }
+        if (!matched) {
+            found.Add("other", Named(a) + " / " + Named(b));
+            ++i;
+            ++j;
+        }
+    }
+    return found.Take();
+}
+
+std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
+                                                    std::span<const std::string_view> missing,
+                                                    unsigned threads, const std::stop_token& stop) {
+    // How often the threads look whether they are to stop.
+    constexpr std::size_t kStopCheckEvery = 4096;
+    std::vector<std::optional<NearMiss>> found(missing.size());
+    if (missing.empty() || right.empty()) {
+        return found;
+    }
+    threads = std::max(1u, threads);
+    const std::uint64_t seed = ProcessHashSeed();
+    // The missing lines' loose forms, and a small table of their hashes: the
+    // right list is then scanned once, each entry looked up there.
+    std::vector<std::string> keys(missing.size());
+    RunOnThreads(threads, [&](unsigned thread) {
+        std::string scratch;
+        for (std::size_t k = thread, done = 0; k < missing.size(); k += threads, ++done) {
+            if (done % kStopCheckEvery == 0 && stop.stop_requested()) {
+                return;
+            }
+            LooseFormInto(keys[k], scratch, missing[k]);
+        }
+    });
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t key = 0;  // index into keys, plus one; 0 for an empty slot
+    };
+    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(missing.size() * 2, 16));
+    std::vector<Slot> table(capacity);
+    // Several missing lines may share a loose form: the first one stands for
+    // all of them, and the others follow it.
+    std::vector<std::uint32_t> same_as(missing.size(), std::numeric_limits<std::uint32_t>::max());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (keys[k].empty()) {
+            continue;
+        }
+        const std::uint64_t hash = LineSet::Hash(keys[k], seed);
+        for (std::size_t at = hash & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
+            if (table[at].key == 0) {
+                table[at] = {hash, static_cast<std::uint32_t>(k + 1)};
+                break;
+            }
+            if (table[at].hash == hash && keys[table[at].key - 1] == keys[k]) {
+                same_as[k] = table[at].key - 1;
+                break;
+            }
+        }
+    }
+    // The threads scan shares of the right list; for each key the earliest
+    // right entry of that loose form wins, whichever thread found it.
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::atomic<std::uint32_t>> first(missing.size());
+    for (auto& entry : first) {
+        entry.store(kNone, std::memory_order_relaxed);
+    }
+    const std::size_t per_thread = (right.size() + threads - 1) / threads;
+    RunOnThreads(threads, [&](unsigned thread) {
+        std::string loose;
+        std::string scratch;
+        const std::size_t begin = std::min(right.size(), thread * per_thread);
+        const std::size_t end = std::min(right.size(), begin + per_thread);
+        for (std::size_t r = begin; r < end; ++r) {
+            if ((r - begin) % kStopCheckEvery == 0 && stop.stop_requested()) {
+                return;
+            }
+            LooseFormInto(loose, scratch, right[r]);
+            if (loose.empty()) {
+                continue;
+            }
+            const std::uint64_t hash = LineSet::Hash(loose, seed);
+            for (std::size_t at = hash & (capacity - 1); table[at].key != 0;
+                 at = (at + 1) & (capacity - 1)) {
+                const std::uint32_t key = table[at].key - 1;
+                if (table[at].hash == hash && keys[key] == loose) {
+                    const auto index = static_cast<std::uint32_t>(r);
+                    std::uint32_t known = first[key].load(std::memory_order_relaxed);
+                    while (index < known && !first[key].compare_exchange_weak(
+                                                known, index, std::memory_order_relaxed)) {
+                    }
+                    break;
+                }
+            }
+        }
+    });
+    for (std::size_t k = 0; k < missing.size() && !stop.stop_requested(); ++k) {
+        const std::size_t key = same_as[k] == kNone ? k : same_as[k];
+        const std::uint32_t index = first[key].load(std::memory_order_relaxed);
+        if (index != kNone) {
+            found[k] = NearMiss{index, DescribeDifferences(missing[k], right[index])};
+        }
+    }
+    return found;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,243 @@
+#include "core/log/daily_log.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "core/system/posix_file.h"
+#include "core/text/trim.h"
+
+namespace quillfen {
+namespace {
+
+using Clock = std::chrono::system_clock;
+
+constexpr std::size_t kPieceLimit = std::size_t{64} * 1024;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr auto kLockRetryPause = std::chrono::milliseconds(20);
+
+std::tm LocalTime(Clock::time_point moment) {
+    const std::time_t seconds = Clock::to_time_t(moment);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+Clock::time_point NextLocalMidnight(Clock::time_point moment) {
+    std::tm midnight = LocalTime(moment);
+    midnight.tm_mday += 1;
+    midnight.tm_hour = 0;
+    midnight.tm_min = 0;
+    midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    return Clock::from_time_t(std::mktime(&midnight));
+}
+
+void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        ThrowLastError(FileOperation::CreateDirectory, directory);
+    }
+}
+
+// Holds the log file's lock, which every Quillfen writing to it takes around
+// each write, so that one never looks at or repairs a line that another is
+// still writing. Other programs may read the file all the while. A lock that
+// another program keeps is waited for only so long.
+class FileLock {
+  public:
+    FileLock(const PosixFile& file, const DailyLogSource& source) : file_(file) {
+        const auto give_up = std::chrono::steady_clock::now() + source.lock_patience;
+        while (::flock(file_.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EWOULDBLOCK) {
+                ThrowLastError(FileOperation::Write, file_.path());
+            }
+            if (std::chrono::steady_clock::now() >= give_up) {
+                throw FileError(FileOperation::Write, file_.path(),
+                                FileProblem::LockedByAnotherProgram);
+            }
+            std::this_thread::sleep_for(kLockRetryPause);
+        }
+    }
+    ~FileLock() { ::flock(file_.descriptor(), LOCK_UN); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    const PosixFile& file_;
+};
+
+// Ends a last line that has no line end, so that the lines this run appends
+// start on lines of their own; removes nothing. Such a line is one that a
+// writer killed in mid-write left behind (Linux may stop a write between two
+// pages when its process is killed), perhaps while this run had the file
+// open, or one edited in by hand. The caller holds the file's lock.
+void EndUnfinishedLine(const PosixFile& file) {
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) {
+        ThrowLastError(FileOperation::Read, file.path());
+    }
+    if (status.st_size == 0) {
+        return;
+    }
+    char last = 0;
+    if (::pread(file.descriptor(), &last, 1, status.st_size - 1) != 1) {
+        ThrowLastError(FileOperation::Read, file.path());
+    }
+    if (last == '\n') {
+        return;
+    }
+    std::size_t written = 0;
+    WriteAll(file, last == '\r' ? std::string_view("\n") : kLineEnd, written);
+}
+
+void SyncAndClose(PosixFile& file) {
+    if (::fsync(file.descriptor()) != 0 && errno != EINVAL) {
+        ThrowLastError(FileOperation::Write, file.path());
+    }
+    file.Close();
+}
+
+// Collects whole lines into pieces and writes each piece with one write on
+// the day's file, counting the lines that reached it.
+class DailyLogWriter {
+  public:
+    explicit DailyLogWriter(const DailyLogSource& source)
+        : source_(source), directory_(DailyLogDirectory(source.current_directory())) {}
+
+    std::size_t lines_written() const { return lines_written_; }
+
+    void Add(std::string_view text) {
+        const Clock::time_point now = source_.now();
+        if (!file_.is_open() || now >= next_midnight_) {
+            Flush();
+            if (file_.is_open()) {
+                SyncAndClose(file_);
+            }
+            OpenDayFile(now);
+        }
+        const std::string_view line = Trim(text);
+        if (!piece_.empty() && piece_.size() + line.size() + kLineEnd.size() > kPieceLimit) {
+            Flush();
+        }
+        piece_.append(line);
+        piece_.append(kLineEnd);
+        line_ends_.push_back(piece_.size());
+    }
+
+    void Finish() {
+        Flush();
+        if (file_.is_open()) {
+            SyncAndClose(file_);
+        }
+    }
+
+  private:
+    void OpenDayFile(Clock::time_point now) {
+        CreateDirectoryIfMissing(directory_);
+        file_ = OpenRegularFileForAppending(directory_ / DailyLogFileName(now));
+        next_midnight_ = NextLocalMidnight(now);
+    }
+
+    void Flush() {
+        if (piece_.empty()) {
+            return;
+        }
+        const FileLock lock(file_, source_);
+        // Checked before every piece: another writer may have been killed in
+        // the middle of a line since the last one.
+        EndUnfinishedLine(file_);
+        std::size_t written = 0;
+        try {
+            WriteAll(file_, piece_, written);
+        } catch (const FileError&) {
+            lines_written_ += WholeLinesWithin(written);
+            DropPartialLine(written - WholeLineBytesWithin(written));
+            throw;
+        }
+        lines_written_ += line_ends_.size();
+        piece_.clear();
+        line_ends_.clear();
+    }
+
+    // How many lines of the piece lie whole within its first `written` bytes.
+    std::size_t WholeLinesWithin(std::size_t written) const {
+        return static_cast<std::size_t>(
+            std::upper_bound(line_ends_.begin(), line_ends_.end(), written) - line_ends_.begin());
+    }
+
+    // The bytes that those whole lines take.
+    std::size_t WholeLineBytesWithin(std::size_t written) const {
+        const std::size_t whole = WholeLinesWithin(written);
+        return whole == 0 ? 0 : line_ends_[whole - 1];
+    }
+
+    // A write cut short (the disk full, a file size limit) leaves the start of
+    // a line at the end of the file: cut it off again, so that the log holds
+    // whole lines only. The caller holds the lock; the check that the file
+    // still ends with our bytes also guards against writers that take none.
+    void DropPartialLine(std::size_t partial_bytes) {
+        if (partial_bytes == 0) {
+            return;
+        }
+        const off_t our_end = ::lseek(file_.descriptor(), 0, SEEK_CUR);
+        struct stat status {};
+        if (our_end >= static_cast<off_t>(partial_bytes) &&
+            ::fstat(file_.descriptor(), &status) == 0 && status.st_size == our_end) {
+            // The write error is what the caller hears of; if this fails too
+            // there is nothing better to do.
+            [[maybe_unused]] const int ignored =
+                ::ftruncate(file_.descriptor(), our_end - static_cast<off_t>(partial_bytes));
+        }
+    }
+
+    const DailyLogSource& source_;
+    const std::filesystem::path directory_;
+    PosixFile file_;
+    Clock::time_point next_midnight_{};
+    std::string piece_;
+    std::vector<std::size_t> line_ends_;
+    std::size_t lines_written_ = 0;
+};
+
+}  // namespace
+
+DailyLogSource SystemDailyLogSource() {
+    return {[] { return std::filesystem::current_path(); }, [] { return Clock::now(); }};
+}
+
+std::string DailyLogFileName(Clock::time_point moment) {
+    const std::tm local = LocalTime(moment);
+    char name[32];
+    std::strftime(name, sizeof name, "%Y%m%d.txt", &local);
+    return name;
+}
+
+std::filesystem::path DailyLogDirectory(const std::filesystem::path& current_directory) {
+    return current_directory / "FILE";
+}
+
+void AppendLinesToDailyLog(std::span<const std::string_view> texts, const DailyLogSource& source) {
+    if (texts.empty()) {
+        return;
+    }
+    DailyLogWriter writer(source);
+    try {
+        for (const std::string_view text : texts) {
+            writer.Add(text);
+        }
+        writer.Finish();
+    } catch (const FileError& error) {
+        throw DailyLogError(error, writer.lines_written(), texts.size());
+    }
+}
+
+}  // namespace quillfen

@@ -1,0 +1,93 @@
+#include "core/system/posix_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "core/system/file_error.h"
+
+namespace quillfen {
+namespace {
+
+PosixFile OpenRegularFile(const std::filesystem::path& path, int flags) {
+    // O_NONBLOCK keeps open() from waiting for a FIFO's other end; it has no
+    // effect on regular files, the only kind accepted.
+    int descriptor;
+    do {
+        descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) {
+        ThrowLastError(FileOperation::Open, path);
+    }
+    PosixFile file(descriptor, path);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ThrowLastError(FileOperation::Open, path);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        throw FileError(FileOperation::Open, path, std::make_error_code(std::errc::is_a_directory));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw FileError(FileOperation::Open, path, FileProblem::NotRegularFile);
+    }
+    return file;
+}
+
+}  // namespace
+
+PosixFile::PosixFile(PosixFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+PosixFile::~PosixFile() {
+    if (descriptor_ >= 0) {
+        ::close(descriptor_);
+    }
+}
+
+void PosixFile::Close() {
+    const int descriptor = std::exchange(descriptor_, -1);
+    // After close() fails the descriptor is gone all the same: never retry it.
+    if (descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR) {
+        ThrowLastError(FileOperation::Close, path_);
+    }
+}
+
+PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {
+    return OpenRegularFile(path, O_RDONLY);
+}
+
+PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {
+    // Read access too, so that an unfinished last line can be found.
+    return OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT);
+}
+
+void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count =
+            ::write(file.descriptor(), bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowLastError(FileOperation::Write, file.path());
+        }
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+}  // namespace quillfen

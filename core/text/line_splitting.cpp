@@ -1,0 +1,147 @@
+#include "core/text/line_splitting.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "core/system/threads.h"
+#include "core/text/line_runs.h"
+#include "core/text/trim.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::size_t kLinesPerProgressStep = 1 << 16;
+// Texts this long are split on every usable processor.
+constexpr std::size_t kSplitOnThreadsFrom = std::size_t{4} << 20;
+
+}  // namespace
+
+std::size_t CountLines(std::string_view text) {
+    // Every CR and every LF not right after a CR ends a line, and so does the
+    // text's end after a last line without one. Counted sixteen bytes at a
+    // time in byte counters, which are summed before they can overflow.
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    if (size == 0) {
+        return 0;
+    }
+    const auto ends_here = [&](std::size_t at) {
+        return data[at] == '\r' || (data[at] == '\n' && (at == 0 || data[at - 1] != '\r'));
+    };
+    std::size_t ends = ends_here(0) ? 1 : 0;
+    std::size_t at = 1;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    while (at + 16 <= size) {
+        __m128i counters = _mm_setzero_si128();
+        for (int round = 0; round < 255 && at + 16 <= size; ++round, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at - 1));
+            const __m128i feeds = _mm_cmpeq_epi8(bytes, line_feed);
+            const __m128i returns = _mm_cmpeq_epi8(bytes, carriage_return);
+            const __m128i paired = _mm_and_si128(feeds, _mm_cmpeq_epi8(before, carriage_return));
+            // Each is 0 or -1 in every byte, and at most one of a byte's
+            // three counts.
+            counters =
+                _mm_sub_epi8(counters, _mm_or_si128(returns, _mm_andnot_si128(paired, feeds)));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        ends += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; at < size; ++at) {
+        ends += ends_here(at) ? 1 : 0;
+    }
+    const bool ends_open = data[size - 1] != '\n' && data[size - 1] != '\r';
+    return ends + (ends_open ? 1 : 0);
+}
+
+namespace {
+
+template <typename Shape>
+LineList Split(std::string owned_text, std::optional<std::size_t> line_count,
+               const ProgressCallback& progress, Shape&& shape) {
+    LineList lines(std::move(owned_text));
+    const std::string_view text = lines.text();
+    lines.Reserve(line_count ? *line_count : CountLines(text));
+    const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
+    ForEachLine(text, [&](std::string_view line) {
+        lines.Add(shape(line));
+        if (progress && lines.size() % kLinesPerProgressStep == 0) {
+            progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
+        }
+    });
+    return lines;
+}
+
+}  // namespace
+
+std::size_t CountNonBlankLines(std::string_view text) {
+    std::size_t count = 0;
+    ForEachLine(text, [&](std::string_view line) {
+        // Most lines start with what trimming keeps: the loop ends at once.
+        count += std::find_if_not(line.begin(), line.end(), IsTrimmedByte) != line.end();
+    });
+    return count;
+}
+
+std::vector<std::string_view> LineViewsOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    lines.reserve(CountLines(text));
+    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    return lines;
+}
+
+std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text) {
+    std::vector<std::string_view> lines = LineViewsOf(text);
+    for (std::string_view& line : lines) {
+        line = Trim(line);
+    }
+    return lines;
+}
+
+LineList SplitLines(std::string text) {
+    return Split(std::move(text), std::nullopt, {}, [](std::string_view line) { return line; });
+}
+
+LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count,
+                           const ProgressCallback& progress) {
+    const unsigned threads = text.size() >= kSplitOnThreadsFrom ? UsableThreads() : 1;
+    if (threads == 1) {
+        return Split(std::move(text), line_count, progress, Trim);
+    }
+    LineList lines(std::move(text));
+    const std::vector<std::string_view> runs = CutIntoLineRuns(lines.text(), threads);
+    std::vector<std::size_t> firsts(threads + 1, 0);
+    RunOnThreads(threads, [&](unsigned run) { firsts[run + 1] = CountLines(runs[run]); });
+    for (unsigned run = 0; run < threads; ++run) {
+        firsts[run + 1] += firsts[run];
+    }
+    lines.Reserve(firsts[threads]);
+    const std::span<std::string_view> slots = lines.AddToFill(firsts[threads]);
+    // The runs are of about one size, so the caller's own run tells how far
+    // all have come; only the caller's thread may report progress.
+    const std::thread::id caller = std::this_thread::get_id();
+    RunOnThreads(threads, [&](unsigned run) {
+        std::size_t at = firsts[run];
+        const bool reports = progress && run + 1 == threads && std::this_thread::get_id() == caller;
+        const std::string_view text = runs[run];
+        const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
+        // A run has a fraction of the lines: told in finer steps.
+        const std::size_t step = std::max<std::size_t>(1, (firsts[run + 1] - firsts[run]) / 64);
+        ForEachLine(text, [&](std::string_view line) {
+            slots[at++] = Trim(line);
+            if (reports && (at - firsts[run]) % step == 0) {
+                progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
+            }
+        });
+    });
+    if (progress) {
+        progress(1.0);
+    }
+    return lines;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,133 @@
+#pragma once
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/system/progress.h"
+#include "core/text/line_list.h"
+
+namespace quillfen {
+
+// The position of the first CR or LF in `text` at or after `from`, or
+// text.size() when there is none.
+inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    for (; from + 16 <= size; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return)));
+        if (found != 0) {
+            return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+        }
+    }
+#endif
+    for (; from < size; ++from) {
+        if (data[from] == '\n' || data[from] == '\r') {
+            return from;
+        }
+    }
+    return size;
+}
+
+// One bit for each byte of text[at, at + 64) that is a CR or an LF, the
+// first byte in the lowest bit; bytes past the text's end count as neither.
+inline std::uint64_t LineBreakBits(std::string_view text, std::size_t at) {
+    const char* data = text.data() + at;
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (at + 64 <= text.size()) {
+        const __m128i line_feed = _mm_set1_epi8('\n');
+        const __m128i carriage_return = _mm_set1_epi8('\r');
+        for (std::size_t part = 0; part < 4; ++part) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
+            const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return))));
+            bits |= std::uint64_t{found} << (16 * part);
+        }
+        return bits;
+    }
+#endif
+    const std::size_t count = std::min<std::size_t>(64, text.size() - at);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (data[i] == '\n' || data[i] == '\r') {
+            bits |= std::uint64_t{1} << i;
+        }
+    }
+    return bits;
+}
+
+// Calls `visit(line)` for every line of `text`, in order. CR LF, a lone LF and
+// a lone CR each end a line; a last line without a line end is a line too; an
+// empty text has no lines. The line ends are not part of the lines. The text
+// is looked at 64 bytes at a time, each line end found from a bit mask.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+    const std::size_t size = text.size();
+    std::size_t begin = 0;
+    std::size_t window = 0;
+    std::uint64_t breaks = size > 0 ? LineBreakBits(text, 0) : 0;
+    while (begin < size) {
+        while (breaks == 0) {
+            window += 64;
+            if (window >= size) {
+                visit(text.substr(begin));
+                return;
+            }
+            breaks = LineBreakBits(text, window);
+        }
+        const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(breaks));
+        visit(text.substr(begin, at - begin));
+        begin = at + ((text[at] == '\r' && at + 1 < size && text[at + 1] == '\n') ? 2 : 1);
+        // The next line starts at most one byte past this window.
+        if (begin - window >= 64) {
+            window += 64;
+            if (window >= size) {
+                return;
+            }
+            breaks = LineBreakBits(text, window);
+        }
+        breaks &= ~std::uint64_t{0} << (begin - window);
+    }
+}
+
+// How many lines ForEachLine finds in `text`.
+std::size_t CountLines(std::string_view text);
+
+// How many of them are not blank once trimmed (see Trim).
+std::size_t CountNonBlankLines(std::string_view text);
+
+// Views of the lines of `text` (as ForEachLine splits it), as they stand or
+// trimmed; `text` must outlive them.
+std::vector<std::string_view> LineViewsOf(std::string_view text);
+std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text);
+
+// The lines of `text` (as ForEachLine splits it), exactly as they stand, as
+// views into the text, which the list keeps.
+LineList SplitLines(std::string text);
+
+// The same lines, each trimmed; blank lines stay as empty entries. A long
+// text is split on all usable processors, each run of it counted first so
+// that its lines know their places. A short one is split on the caller's
+// thread, where `line_count`, when the caller has counted the lines already,
+// saves counting them again. `progress`, when given, hears the share of the
+// text split so far now and then, always on the caller's thread, and may
+// throw to stop the split.
+LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count = std::nullopt,
+                           const ProgressCallback& progress = {});
+
+}  // namespace quillfen

@@ -1,0 +1,399 @@
+#include "core/text/text_decoding.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/system/threads.h"
+#include "core/text/cp949_table.h"
+#include "core/text/line_runs.h"
+#include "core/text/line_splitting.h"
+#include "core/text/utf8_validation.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
+constexpr std::string_view kUtf32LittleEndianBom{"\xFF\xFE\0\0", 4};
+constexpr std::string_view kUtf32BigEndianBom{"\0\0\xFE\xFF", 4};
+
+void AppendCodePoint(std::string& out, char32_t code_point) {
+    char encoded[4];
+    std::size_t length = 0;
+    if (code_point < 0x80) {
+        encoded[length++] = static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        encoded[length++] = static_cast<char>(0xC0 | (code_point >> 6));
+        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        encoded[length++] = static_cast<char>(0xE0 | (code_point >> 12));
+        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        encoded[length++] = static_cast<char>(0xF0 | (code_point >> 18));
+        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    out.append(encoded, length);
+}
+
+// A byte that no encoding rule accepts, kept as the character of its value.
+void AppendRawByte(std::string& out, std::uint8_t byte) {
+    AppendCodePoint(out, byte);
+}
+
+// UTF-8: well-formed sequences as they stand, any other byte kept by rule 5.
+void AppendUtf8KeepingBrokenBytes(std::string& out, std::string_view bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t length = Utf8SequenceLength(bytes, at);
+        if (length == 0) {
+            AppendRawByte(out, static_cast<std::uint8_t>(bytes[at]));
+            ++at;
+        } else {
+            out.append(bytes.substr(at, length));
+            at += length;
+        }
+    }
+}
+
+// A code unit of UTF-16 or UTF-32 as the file holds it.
+template <std::size_t kBytes>
+char32_t UnitAt(std::string_view bytes, std::size_t index, bool big_endian) {
+    char32_t unit = 0;
+    for (std::size_t k = 0; k < kBytes; ++k) {
+        const auto byte = static_cast<std::uint8_t>(bytes[kBytes * index + k]);
+        unit |= char32_t{byte} << (8 * (big_endian ? kBytes - 1 - k : k));
+    }
+    return unit;
+}
+
+bool IsLineEnd(char32_t code_point) {
+    return code_point == U'\n' || code_point == U'\r';
+}
+
+// Decodes UTF-16 (kBytes 2) or UTF-32 (kBytes 4), named `encoding`. A unit
+// that is no character (an unpaired surrogate, a UTF-32 value past U+10FFFF)
+// and bytes left over at the end are kept by rule 5, byte by byte in file
+// order; each line that holds one is counted as damaged.
+template <std::size_t kBytes>
+DecodedText DecodeWideText(std::string_view bytes, bool big_endian, TextEncoding encoding) {
+    DecodedText decoded{{}, encoding};
+    const std::size_t units = bytes.size() / kBytes;
+    std::string& out = decoded.utf8;
+    out.reserve(bytes.size() * 3 / kBytes);
+    bool line_damaged = false;
+    const auto keep_bytes = [&](std::size_t from, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+            AppendRawByte(out, static_cast<std::uint8_t>(bytes[from + k]));
+        }
+        line_damaged = true;
+    };
+    for (std::size_t index = 0; index < units; ++index) {
+        const char32_t first = UnitAt<kBytes>(bytes, index, big_endian);
+        const bool surrogate = first >= 0xD800 && first <= 0xDFFF;
+        if (kBytes == 2 && first <= 0xDBFF && surrogate && index + 1 < units) {
+            const char32_t second = UnitAt<kBytes>(bytes, index + 1, big_endian);
+            if (second >= 0xDC00 && second <= 0xDFFF) {
+                AppendCodePoint(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+                ++index;
+                continue;
+            }
+        }
+        if (surrogate || first > 0x10FFFF) {
+            keep_bytes(kBytes * index, kBytes);
+            continue;
+        }
+        AppendCodePoint(out, first);
+        if (IsLineEnd(first)) {
+            decoded.damaged_lines += line_damaged;
+            line_damaged = false;
+        }
+    }
+    if (bytes.size() % kBytes != 0) {
+        keep_bytes(kBytes * units, bytes.size() % kBytes);
+    }
+    decoded.damaged_lines += line_damaged;
+    return decoded;
+}
+
+// Whether a UTF-16 unit is a character that Korean lists are mostly made of:
+// ASCII, Latin, punctuation and symbols, Hangul. Not Hanja, whose range two
+// ASCII letters read as UTF-16 fall into.
+bool IsCommonInKoreanText(char32_t unit) {
+    const auto within = [unit](char32_t first, char32_t last) {
+        return unit >= first && unit <= last;
+    };
+    return unit == U'\t' || IsLineEnd(unit) || within(0x20, 0x7E) || within(0xA0, 0x17F) ||
+           within(0x1100, 0x11FF) || within(0x2000, 0x206F) || within(0x3000, 0x303F) ||
+           within(0x3130, 0x318F) || within(0xAC00, 0xD7A3) || within(0xFF00, 0xFFEF);
+}
+
+// Without a byte-order mark, UTF-16 shows itself by the zero bytes of its
+// ASCII characters and line ends, all at odd offsets (little endian) or all
+// at even ones (big endian), and by units that are nearly all characters
+// common in Korean text. Looks at the start of the text only; says whether it is
+// UTF-16, and if so, big endian or not.
+std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
+    constexpr std::size_t kSample = std::size_t{64} << 10;
+    if (bytes.size() < 4 || bytes.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    const std::string_view sample = bytes.substr(0, std::min(bytes.size(), kSample));
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t at = sample.find('\0'); at != std::string_view::npos;
+         at = sample.find('\0', at + 1)) {
+        ++zeros[at % 2];
+    }
+    const bool big_endian = zeros[0] > zeros[1];
+    const std::size_t dominant = zeros[big_endian ? 0 : 1];
+    const std::size_t other = zeros[big_endian ? 1 : 0];
+    // A Hangul syllable such as U+AE00 has a zero byte at the other offset.
+    if (dominant == 0 || dominant <= 3 * other) {
+        return std::nullopt;
+    }
+    const std::size_t units = sample.size() / 2;
+    std::size_t plausible = 0;
+    for (std::size_t index = 0; index < units; ++index) {
+        plausible += IsCommonInKoreanText(UnitAt<2>(sample, index, big_endian));
+    }
+    if (plausible * 10 < units * 9) {
+        return std::nullopt;
+    }
+    return big_endian;
+}
+
+// The end of the run of ASCII bytes that starts at `at`.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t at) {
+#if defined(__SSE2__)
+    for (; at + 16 <= bytes.size(); at += 16) {
+        const int high =
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at)));
+        if (high != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+        }
+    }
+#endif
+    while (at < bytes.size() && static_cast<std::uint8_t>(bytes[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
+// Appends `bytes` read as CP949 to `out`; tells whether every byte was part of
+// a character.
+bool AppendCp949(std::string& out, std::string_view bytes, const detail::Cp949Pairs& pairs) {
+    bool valid = true;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t ascii_end = AsciiRunEnd(bytes, at);
+        if (ascii_end > at) {
+            out.append(bytes.substr(at, ascii_end - at));
+            at = ascii_end;
+            continue;
+        }
+        const auto lead = static_cast<std::uint8_t>(bytes[at]);
+        if (at + 1 < bytes.size()) {
+            const char16_t pair = pairs(lead, static_cast<std::uint8_t>(bytes[at + 1]));
+            if (pair != 0) {
+                AppendCodePoint(out, pair);
+                at += 2;
+                continue;
+            }
+        }
+        // A high byte starts a pair or is no character at all: alone it is
+        // kept by rule 5 (the vendor table's private-use code for a lone 0xFF
+        // would show nothing). Its next byte is read afresh, so an ASCII
+        // character after a broken byte survives.
+        AppendRawByte(out, lead);
+        valid = false;
+        ++at;
+    }
+    return valid;
+}
+
+std::string DecodeCp949(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    AppendCp949(out, bytes, detail::Cp949Pairs());
+    return out;
+}
+
+bool IsValidCp949(std::string_view bytes, const detail::Cp949Pairs& pairs) {
+    for (std::size_t at = AsciiRunEnd(bytes, 0); at < bytes.size(); at = AsciiRunEnd(bytes, at)) {
+        if (at + 1 == bytes.size() || pairs(static_cast<std::uint8_t>(bytes[at]),
+                                            static_cast<std::uint8_t>(bytes[at + 1])) == 0) {
+            return false;
+        }
+        at += 2;
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return AsciiRunEnd(bytes, 0) == bytes.size();
+}
+
+// Calls `visit(line, line_end)` for each line of `bytes` and the line end
+// bytes after it (empty for a last line without one).
+template <typename Visit>
+void ForEachRawLine(std::string_view bytes, Visit&& visit) {
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        const std::size_t end = FindLineBreak(bytes, begin);
+        std::size_t next = end;
+        if (next < bytes.size()) {
+            next +=
+                bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+        }
+        visit(bytes.substr(begin, end - begin), bytes.substr(end, next - end));
+        begin = next;
+    }
+}
+
+// Rule 3: a text that is not valid UTF-8 as a whole, read line by line;
+// `utf8_by_mark` when a byte-order mark has said that the text is UTF-8.
+DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
+    std::size_t utf8_lines = 0;
+    ForEachRawLine(bytes, [&](std::string_view line, std::string_view) {
+        // A CP949 line is seldom even one UTF-8 sequence long: look at the
+        // first before checking the whole line.
+        const std::size_t first_high = AsciiRunEnd(line, 0);
+        utf8_lines += first_high < line.size() && Utf8SequenceLength(line, first_high) != 0 &&
+                      IsValidUtf8(line.substr(first_high));
+    });
+    // Most files that are not UTF-8 have no line of it at all: they are
+    // CP949 through and through, and go the short way.
+    if (utf8_lines == 0 && !utf8_by_mark) {
+        return {DecodeCp949(bytes), TextEncoding::Cp949};
+    }
+    const detail::Cp949Pairs pairs;
+    std::size_t cp949_only_lines = 0;
+    ForEachRawLine(bytes, [&](std::string_view line, std::string_view) {
+        cp949_only_lines += !IsAscii(line) && !IsValidUtf8(line) && IsValidCp949(line, pairs);
+    });
+    const bool utf8 = utf8_by_mark || utf8_lines > cp949_only_lines;
+    DecodedText decoded{{},
+                        utf8_by_mark ? TextEncoding::Utf8WithBom
+                        : utf8       ? TextEncoding::Utf8
+                                     : TextEncoding::Cp949};
+    decoded.utf8.reserve(bytes.size() * 3 / 2);
+    ForEachRawLine(bytes, [&](std::string_view line, std::string_view line_end) {
+        if (IsAscii(line)) {
+            decoded.utf8.append(line);
+        } else {
+            const bool valid_utf8 = IsValidUtf8(line);
+            const bool in_other = utf8 ? !valid_utf8 && IsValidCp949(line, pairs)
+                                       : valid_utf8 && !IsValidCp949(line, pairs);
+            if (utf8 != in_other) {
+                AppendUtf8KeepingBrokenBytes(decoded.utf8, line);
+            } else {
+                AppendCp949(decoded.utf8, line, pairs);
+            }
+            decoded.lines_in_other_encoding += in_other;
+        }
+        decoded.utf8.append(line_end);
+    });
+    return decoded;
+}
+
+// IsValidUtf8 over runs of a long text, one a processor: the runs are cut
+// after line ends, which no UTF-8 sequence holds.
+bool IsValidUtf8OnThreads(std::string_view bytes) {
+    constexpr std::size_t kOnThreadsFrom = std::size_t{4} << 20;
+    const unsigned threads = bytes.size() >= kOnThreadsFrom ? UsableThreads() : 1;
+    if (threads == 1) {
+        return IsValidUtf8(bytes);
+    }
+    const std::vector<std::string_view> runs = CutIntoLineRuns(bytes, threads);
+    std::atomic<bool> valid = true;
+    RunOnThreads(threads, [&](unsigned run) {
+        if (!IsValidUtf8(runs[run])) {
+            valid = false;
+        }
+    });
+    return valid;
+}
+
+}  // namespace
+
+std::string_view EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf8WithBom:
+            return "UTF-8 BOM";
+        case TextEncoding::Utf16LittleEndian:
+            return "UTF-16 LE";
+        case TextEncoding::Utf16BigEndian:
+            return "UTF-16 BE";
+        case TextEncoding::Utf32LittleEndian:
+            return "UTF-32 LE";
+        case TextEncoding::Utf32BigEndian:
+            return "UTF-32 BE";
+        case TextEncoding::Cp949:
+            return "CP949";
+    }
+    return "?";
+}
+
+DecodedText DecodeText(std::string owned_bytes) {
+    const std::string_view bytes = owned_bytes;
+    // UTF-32 LE's mark starts with UTF-16 LE's, so it is looked for first.
+    if (bytes.starts_with(kUtf32LittleEndianBom)) {
+        return DecodeWideText<4>(bytes.substr(4), false, TextEncoding::Utf32LittleEndian);
+    }
+    if (bytes.starts_with(kUtf32BigEndianBom)) {
+        return DecodeWideText<4>(bytes.substr(4), true, TextEncoding::Utf32BigEndian);
+    }
+    if (bytes.starts_with(kUtf16LittleEndianBom)) {
+        return DecodeWideText<2>(bytes.substr(2), false, TextEncoding::Utf16LittleEndian);
+    }
+    if (bytes.starts_with(kUtf16BigEndianBom)) {
+        return DecodeWideText<2>(bytes.substr(2), true, TextEncoding::Utf16BigEndian);
+    }
+    if (bytes.starts_with(kUtf8Bom)) {
+        // The mark says how the file was saved, not that no line was pasted
+        // in from elsewhere: the lines are read by rule 4, in UTF-8 first.
+        if (IsValidUtf8OnThreads(bytes.substr(kUtf8Bom.size()))) {
+            owned_bytes.erase(0, kUtf8Bom.size());
+            return {std::move(owned_bytes), TextEncoding::Utf8WithBom};
+        }
+        return DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true);
+    }
+    if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
+        return DecodeWideText<2>(
+            bytes, *big_endian,
+            *big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
+    }
+    if (IsValidUtf8OnThreads(bytes)) {
+        return {std::move(owned_bytes), TextEncoding::Utf8};
+    }
+    return DecodeLineByLine(bytes, false);
+}
+
+std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding,
+                             std::size_t damaged_lines) {
+    std::string name(EncodingName(encoding));
+    if (lines_in_other_encoding != 0) {
+        const std::string_view other = EncodingName(
+            encoding == TextEncoding::Cp949 ? TextEncoding::Utf8 : TextEncoding::Cp949);
+        name += " + " + std::string(other) + " (" + std::to_string(lines_in_other_encoding) + "줄)";
+    }
+    if (damaged_lines != 0) {
+        name += ", 깨진 문자가 있는 줄 " + std::to_string(damaged_lines) + "줄";
+    }
+    return name;
+}
+
+}  // namespace quillfen

@@ -1,0 +1,170 @@
+#include "core/compare/missing_lines.h"
+
+#include "core/compare/line_set.h"
+#include "core/system/threads.h"
+#include "tests/support/line_views.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillfen {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+struct ExtractionCase {
+    const char* name;
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    std::vector<std::string> missing;
+};
+
+class FindMissingLinesTest : public ::testing::TestWithParam<ExtractionCase> {};
+
+TEST_P(FindMissingLinesTest, ListsLeftLinesThatRightLacks) {
+    const ExtractionCase& c = GetParam();
+    EXPECT_THAT(FindMissingLines(ViewsOf(c.left), ViewsOf(c.right)), ElementsAreArray(c.missing));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, FindMissingLinesTest,
+    ::testing::Values(
+        ExtractionCase{"TrimsLeftSkipsBlanks", {"a", " b ", "", "c"}, {"b"}, {"a", "c"}},
+        ExtractionCase{"DuplicatesAreKept", {"a", "a"}, {}, {"a", "a"}},
+        ExtractionCase{"EmptyLeft", {}, {"a"}, {}},
+        ExtractionCase{"EmptyRightListsEveryNonBlank", {"x", "  ", "\t", "y"}, {}, {"x", "y"}},
+        ExtractionCase{"BlankLeftNeverListedEvenWithoutBlankRight", {"", " "}, {"z"}, {}},
+        ExtractionCase{"UntrimmedRightDoesNotMatch", {"b", "c"}, {" b", "c\t"}, {"b", "c"}},
+        ExtractionCase{"CaseMatters", {"Abc", "abc"}, {"abc"}, {"Abc"}},
+        ExtractionCase{"LeftOrderIsKept", {"3", "1", "2", "1"}, {"2"}, {"3", "1", "1"}},
+        ExtractionCase{"HangulComparedExactly", {"홍길동", "김철수 "}, {"김철수"}, {"홍길동"}},
+        ExtractionCase{
+            "NfcAndNfdDiffer", {"\xEA\xB0\x80"}, {"\xE1\x84\x80\xE1\x85\xA1"}, {"\xEA\xB0\x80"}},
+        ExtractionCase{"RightDuplicatesDoNotMatter", {"a", "b"}, {"a", "a", "a"}, {"b"}}),
+    [](const ::testing::TestParamInfo<ExtractionCase>& info) { return info.param.name; });
+
+TEST(FindMissingLinesTest, MatchesTheLinearSearchOnMixedLists) {
+    // The hash lookup must give exactly what searching the right list entry by
+    // entry gives.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    for (int i = 0; i < 3000; ++i) {
+        std::string entry(i % 7 == 0 ? " " : "");
+        entry += std::to_string(i % 1000);
+        if (i % 5 == 0) {
+            entry.append("\t");
+        }
+        left.push_back(entry);
+        if (i % 3 == 0) {
+            right.push_back(std::to_string(i % 1200));
+        }
+    }
+    std::vector<std::string> expected;
+    for (const std::string& entry : left) {
+        const std::string_view trimmed = std::string_view(entry).substr(
+            entry.find_first_not_of(" \t"),
+            entry.find_last_not_of(" \t") - entry.find_first_not_of(" \t") + 1);
+        if (std::find(right.begin(), right.end(), trimmed) == right.end()) {
+            expected.emplace_back(trimmed);
+        }
+    }
+    EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
+}
+
+class FindMissingLinesOnThreadsTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(FindMissingLinesOnThreadsTest, GivesWhatOneThreadGives) {
+    // Long enough lists that every thread has a share, with duplicates,
+    // blanks and untrimmed lines on both sides.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    for (int i = 0; i < 150'000; ++i) {
+        std::string entry = i % 11 == 0 ? " " : "";
+        entry += std::to_string((i * 7919) % 90'000);
+        if (i % 13 == 0) {
+            entry = "";
+        }
+        left.push_back(entry);
+        if (i % 3 == 0) {
+            right.push_back(std::to_string(i % 100'000) + (i % 17 == 0 ? " " : ""));
+        }
+    }
+    const auto expected = FindMissingLinesOnThreads(ViewsOf(left), ViewsOf(right), 1);
+    EXPECT_GT(expected.size(), 10'000u);
+    EXPECT_EQ(FindMissingLinesOnThreads(ViewsOf(left), ViewsOf(right), GetParam()), expected);
+    // Small lists on many threads: most threads get little or nothing.
+    const std::vector<std::string> few_left = {"a", "b", " c ", "a"};
+    const std::vector<std::string> few_right = {"b"};
+    EXPECT_THAT(FindMissingLinesOnThreads(ViewsOf(few_left), ViewsOf(few_right), GetParam()),
+                ElementsAreArray({"a", "c", "a"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOnThreadsTest,
+                         ::testing::Values(2u, 3u, UsableThreads(), 16u));
+
+TEST(FindMissingLinesTest, TellsApartLinesThatDifferInOneByteAnywhere) {
+    // Lines of every length up to 40 bytes; for each, a copy with one byte
+    // changed at every position. Only the unchanged line is in the right list.
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    std::vector<std::string> expected;
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string line;
+        for (std::size_t i = 0; i < length; ++i) {
+            line += static_cast<char>('a' + i % 26);
+        }
+        right.push_back(line);
+        left.push_back(line);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string changed = line;
+            changed[at] = at + 1 < length ? '#' : static_cast<char>(changed[at] ^ 0x80);
+            left.push_back(changed);
+            expected.push_back(changed);
+        }
+    }
+    EXPECT_THAT(FindMissingLines(ViewsOf(left), ViewsOf(right)), ElementsAreArray(expected));
+}
+
+}  // namespace
+}  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+TEST(LineSetTest, EmptyViewsWithoutDataAreFoundAndStored) {
+    // Default-constructed views have no data pointer at all.
+    const std::vector<std::string_view> right = {std::string_view(), "a"};
+    const LineSet set(right);
+    EXPECT_THAT(set.Lacking(std::vector<std::string_view>{std::string_view(), "", "a", "b"}),
+                ElementsAreArray({"b"}));
+    EXPECT_THAT(LineSet(std::vector<std::string_view>{"a"}).Lacking(right), ElementsAreArray({""}));
+}
+
+TEST(LineSetTest, EverySeedGivesTheSameAnswers) {
+    std::vector<std::string> right;
+    std::vector<std::string> left;
+    for (int i = 0; i < 5000; ++i) {
+        right.push_back(std::to_string(i * 3) + "r");
+        left.push_back(std::to_string(i * 2) + "r");
+    }
+    const std::vector<std::string_view> expected =
+        LineSet(ViewsOf(right), 0).Lacking(ViewsOf(left));
+    EXPECT_EQ(expected.size(), 5000u - 1667u);
+    for (const std::uint64_t seed : {std::uint64_t{1}, ~std::uint64_t{0}, ProcessHashSeed()}) {
+        EXPECT_EQ(LineSet(ViewsOf(right), seed).Lacking(ViewsOf(left)), expected) << seed;
+    }
+}
+
+TEST(LineSetTest, TheSeedChangesWhereLinesGo) {
+    // Lines that share their slot bits under one seed spread under another.
+    int same_slot = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        same_slot += (LineSet::Hash(line, 0) & 0xFFFF) == (LineSet::Hash(line, 1) & 0xFFFF);
+    }
+    EXPECT_LT(same_slot, 5);
+    EXPECT_NE(ProcessHashSeed(), 0u);
+}
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,127 @@
+#include "core/compare/near_miss.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/compare/missing_lines.h"
+#include "tests/support/line_views.h"
+
+namespace quillfen {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+struct NearMissCase {
+    const char* name;
+    std::string left;
+    std::string right;
+    std::vector<std::string> differences;
+};
+
+void PrintTo(const NearMissCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NearMissTest : public ::testing::TestWithParam<NearMissCase> {};
+
+TEST_P(NearMissTest, FindsTheRightLineAndNamesTheDifference) {
+    const NearMissCase& c = GetParam();
+    const std::vector<std::string> right = {"unrelated", c.right, c.right};
+    const std::vector<std::string> left = {c.left};
+    // It really is missing, and reaches the finder as the comparison gives it.
+    const auto missing = FindMissingLines(ViewsOf(left), ViewsOf(right));
+    ASSERT_EQ(missing.size(), 1u);
+    const auto found = FindNearMisses(ViewsOf(right), missing);
+    ASSERT_TRUE(found[0].has_value());
+    EXPECT_EQ(found[0]->right_index, 1u);
+    EXPECT_THAT(found[0]->differences, ElementsAreArray(c.differences));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NearMissTest,
+    ::testing::Values(
+        NearMissCase{
+            "NoBreakSpaceAtTheEnd", "홍길동\u00A0", "홍길동", {"끝에 U+00A0 NO-BREAK SPACE"}},
+        NearMissCase{"HangulTypedJamoByJamo",
+                     "\u1112\u1169\u11BC\u1100\u1175\u11AF\u1103\u1169\u11BC",
+                     "홍길동",
+                     {"NFD (자모를 풀어 쓴 한글)"}},
+        NearMissCase{"FullWidthForms",
+                     "ＡＢＣ123",
+                     "ABC123",
+                     {"전각 문자 U+FF21 FULLWIDTH LATIN CAPITAL LETTER A"}},
+        NearMissCase{"ZeroWidthSpaceInside",
+                     "김\u200B철수",
+                     "김철수",
+                     {"보이지 않는 문자 U+200B ZERO WIDTH SPACE"}},
+        NearMissCase{"LetterCase", "Apple", "apple", {"대소문자"}},
+        NearMissCase{"TwoSpacesAgainstOne", "a  b", "a b", {"공백 2칸 / 1칸"}},
+        NearMissCase{"NonBreakingHyphen",
+                     "well\u2011known",
+                     "well-known",
+                     {"U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS"}},
+        NearMissCase{"CurlyApostrophe",
+                     "don\u2019t",
+                     "don't",
+                     {"U+2019 RIGHT SINGLE QUOTATION MARK / U+0027 APOSTROPHE"}},
+        NearMissCase{"RightEntryTypedWithABlank", "b", "b ", {"오른쪽 줄 앞뒤의 공백"}},
+        NearMissCase{"ByteOrderMarkLeftInside",
+                     "abc\uFEFFdef",
+                     "abcdef",
+                     {"보이지 않는 문자 U+FEFF ZERO WIDTH NO-BREAK SPACE"}},
+        NearMissCase{"IdeographicSpaceBetween",
+                     "홍\u3000길동",
+                     "홍 길동",
+                     {"U+3000 IDEOGRAPHIC SPACE / U+0020 SPACE"}},
+        NearMissCase{"SeveralAtOnce",
+                     "Ｈello\u00A0 ",
+                     "hello",
+                     {"전각 문자 U+FF28 FULLWIDTH LATIN CAPITAL LETTER H", "대소문자",
+                      "끝에 U+00A0 NO-BREAK SPACE"}}),
+    [](const ::testing::TestParamInfo<NearMissCase>& info) { return info.param.name; });
+
+struct UnmatchedCase {
+    const char* name;
+    std::string left;
+    std::string right;
+};
+
+class NearMissUnmatchedTest : public ::testing::TestWithParam<UnmatchedCase> {};
+
+TEST_P(NearMissUnmatchedTest, StaysUnmatched) {
+    const std::vector<std::string> right = {GetParam().right};
+    const std::vector<std::string> left = {GetParam().left};
+    EXPECT_FALSE(FindNearMisses(ViewsOf(right), ViewsOf(left))[0].has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, NearMissUnmatchedTest,
+                         ::testing::Values(UnmatchedCase{"RnIsNotM", "rn", "m"},
+                                           UnmatchedCase{"ZeroIsNotO", "0", "O"},
+                                           UnmatchedCase{"DifferentSyllables", "가", "각"},
+                                           UnmatchedCase{"EmptyRight", "a", ""},
+                                           UnmatchedCase{"ALetterDiffers", "홍길동", "홍길둥"},
+                                           UnmatchedCase{"BlankAgainstBlank", "\u00A0", " "}),
+                         [](const ::testing::TestParamInfo<UnmatchedCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(NearMissTest, TheFirstRightEntryOfTheFormIsNamed) {
+    const std::vector<std::string> right = {"x", "APPLE", "Apple", "apple"};
+    const std::vector<std::string> left = {"aPPle", "pear", "ａpple"};
+    const auto found = FindNearMisses(ViewsOf(right), ViewsOf(left), 3);
+    ASSERT_TRUE(found[0] && found[2]);
+    EXPECT_EQ(found[0]->right_index, 1u);
+    EXPECT_EQ(found[2]->right_index, 1u);
+    EXPECT_FALSE(found[1]);
+}
+
+TEST(NearMissTest, LinesThatLookBlankAreNamed) {
+    EXPECT_EQ(DescribeLooksBlank("\u00A0"), "U+00A0 NO-BREAK SPACE");
+    EXPECT_EQ(DescribeLooksBlank("\u3000\u200B\u3000"),
+              "U+3000 IDEOGRAPHIC SPACE, U+200B ZERO WIDTH SPACE");
+    EXPECT_FALSE(DescribeLooksBlank("a\u00A0"));
+    EXPECT_EQ(LooseForm("  Ａ\u00A0 B\u2014c\u201Dd "), "a b-c\"d");
+}
+
+}  // namespace
+}  // namespace quillfen

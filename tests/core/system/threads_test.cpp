@@ -1,0 +1,98 @@
+#include "core/system/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace quillfen {
+namespace {
+
+class RunAsTeamTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RunAsTeamTest, EachStepSeesWhatTheWholeTeamDidBefore) {
+    const unsigned threads = GetParam();
+    std::vector<int> first(threads, 0);
+    std::vector<int> second(threads, 0);
+    RunAsTeam(threads, [&](TeamThread& me) {
+        for (unsigned share = me.index(); share < threads; share += me.count()) {
+            first[share] = static_cast<int>(share) + 1;
+        }
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for (unsigned share = me.index(); share < threads; share += me.count()) {
+            int sum = 0;
+            for (const int value : first) {
+                sum += value;
+            }
+            second[share] = sum;
+        }
+    });
+    const int expected = static_cast<int>(threads * (threads + 1) / 2);
+    EXPECT_EQ(second, std::vector<int>(threads, expected));
+}
+
+TEST_P(RunAsTeamTest, AFailureStopsTheOthersAtTheirNextWaitAndIsRethrown) {
+    std::atomic<int> went_on = 0;
+    EXPECT_THROW(RunAsTeam(GetParam(),
+                           [&](TeamThread& me) {
+                               if (me.index() == 0) {
+                                   throw std::runtime_error("no room");
+                               }
+                               if (!me.WaitForTheOthers()) {
+                                   return;
+                               }
+                               ++went_on;
+                           }),
+                 std::runtime_error);
+    EXPECT_EQ(went_on, 0);
+}
+
+// A failure in the step after a wait, as running out of memory while making
+// room does: a thread that wakes late from that wait must still meet the
+// others at the next one. Many rounds, since the hang needed a late waker.
+TEST_P(RunAsTeamTest, AFailureRightAfterAWaitStopsEveryThreadAtTheNextWait) {
+    const unsigned threads = GetParam();
+    auto rounds = std::async(std::launch::async, [threads] {
+        for (int round = 0; round < 2000; ++round) {
+            std::atomic<int> went_on = 0;
+            try {
+                RunAsTeam(threads, [&](TeamThread& me) {
+                    if (!me.WaitForTheOthers()) {
+                        return;
+                    }
+                    if (me.index() == 0) {
+                        throw std::bad_alloc();
+                    }
+                    if (!me.WaitForTheOthers()) {
+                        return;
+                    }
+                    ++went_on;
+                });
+                return false;
+            } catch (const std::bad_alloc&) {
+            }
+            if (went_on != 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (rounds.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the team hung at a wait after one of its threads failed";
+        std::_Exit(1);
+    }
+    EXPECT_TRUE(rounds.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, RunAsTeamTest, ::testing::Values(1u, 2u, 7u, UsableThreads()));
+
+}  // namespace
+}  // namespace quillfen

@@ -1,0 +1,163 @@
+#include "core/text/text_file_reading.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "core/system/file_error.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
+
+namespace quillfen {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::TempDir;
+
+TEST(ReadTextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
+    TempDir dir;
+    const auto file = dir.Write("list.txt", "\xC7\xD1\xB1\xDB  \r\n\r\n  \tb c \r\nlast");
+    const TextFileLines read = ReadTextFileLines(file);
+    EXPECT_THAT(read.lines.lines(), ElementsAre("한글", "", "b c", "last"));
+    EXPECT_EQ(read.encoding, TextEncoding::Cp949);
+}
+
+TEST(ReadTextFileLinesTest, EmptyFileHasNoLines) {
+    TempDir dir;
+    const TextFileLines read = ReadTextFileLines(dir.Write("empty.txt", ""));
+    EXPECT_TRUE(read.lines.empty());
+    EXPECT_EQ(read.encoding, TextEncoding::Utf8);
+}
+
+TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 300000; ++i) {
+        text += " 줄 " + std::to_string(i) + "\r\n";
+    }
+    std::vector<double> reports;
+    const TextFileLines read = ReadTextFileLines(dir.Write("big.txt", text),
+                                                 [&](double done) { reports.push_back(done); });
+    ASSERT_EQ(read.lines.size(), 300000u);
+    EXPECT_EQ(read.lines[read.lines.size() - 1], "줄 299999");
+    ASSERT_GT(reports.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.front(), 0.0);
+    EXPECT_EQ(reports.back(), 1.0);
+}
+
+TEST(ReadDecodedTextTest, ALargeFileComesBackByteForByte) {
+    // Large enough to be read in pieces on several threads, with a piece
+    // that ends short; every line names its place.
+    TempDir dir;
+    std::string text;
+    for (int i = 0; text.size() < (std::size_t{9} << 20) + 12345; ++i) {
+        text += std::to_string(i) + "번째 줄\n";
+    }
+    EXPECT_EQ(ReadDecodedTextFile(dir.Write("large.txt", text)).utf8, text);
+}
+
+TEST(ReadDecodedTextTest, ADescriptorIsReadFromWhereItStands) {
+    // Standard input may be a file of which the shell has read a part.
+    TempDir dir;
+    const auto file = dir.Write("partly.txt", "first\nsecond\nthird\n");
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::lseek(descriptor, 6, SEEK_SET), 6);
+    EXPECT_EQ(ReadDecodedText(descriptor, "standard input").utf8, "second\nthird\n");
+    EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 19);
+    ::close(descriptor);
+}
+
+TEST(ReadTextFileLinesTest, LineCountCheckSeesTheCountFirstAndCanStopTheRead) {
+    TempDir dir;
+    const auto file = dir.Write("counted.txt", "a\r\nbb\n\nccc");
+    TextShape seen;
+    const auto read = ReadTextFileLines(file, {}, [&](const TextShape& shape) { seen = shape; });
+    EXPECT_EQ(seen.lines, read.lines.size());
+    EXPECT_EQ(seen.lines, 4u);
+    EXPECT_EQ(seen.text_bytes, 10u);
+    EXPECT_THROW(
+        ReadTextFileLines(file, {}, [](const TextShape&) { throw std::length_error("too many"); }),
+        std::length_error);
+}
+
+struct ReadErrorCase {
+    const char* name;
+    // Makes the path to read inside `dir`.
+    std::filesystem::path (*make)(const TempDir& dir);
+    FileOperation operation;
+    std::error_code reason;
+};
+
+void PrintTo(const ReadErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadTextFileErrorTest : public ::testing::TestWithParam<ReadErrorCase> {};
+
+TEST_P(ReadTextFileErrorTest, NamesTheFileAndTheReason) {
+    const ReadErrorCase& c = GetParam();
+    TempDir dir;
+    const std::filesystem::path path = c.make(dir);
+    try {
+        ReadTextFileLines(path);
+        FAIL() << "no error for " << path;
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation(), c.operation);
+        EXPECT_EQ(error.path(), path);
+        EXPECT_EQ(error.code(), c.reason);
+        EXPECT_THAT(error.what(), HasSubstr(path.string()));
+        EXPECT_THAT(error.what(), HasSubstr(c.reason.message()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, ReadTextFileErrorTest,
+    ::testing::Values(
+        ReadErrorCase{"Missing", [](const TempDir& dir) { return dir.path() / "absent.txt"; },
+                      FileOperation::Open,
+                      std::make_error_code(std::errc::no_such_file_or_directory)},
+        ReadErrorCase{"Directory", [](const TempDir& dir) { return dir.path(); },
+                      FileOperation::Open, std::make_error_code(std::errc::is_a_directory)},
+        ReadErrorCase{"FifoDoesNotBlock",
+                      [](const TempDir& dir) {
+                          const auto fifo = dir.path() / "fifo";
+                          EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+                          return fifo;
+                      },
+                      FileOperation::Open, make_error_code(FileProblem::NotRegularFile)},
+        ReadErrorCase{"Device", [](const TempDir&) { return std::filesystem::path("/dev/zero"); },
+                      FileOperation::Open, make_error_code(FileProblem::NotRegularFile)},
+        // A regular file whose read fails at once.
+        ReadErrorCase{"ReadFailure",
+                      [](const TempDir&) { return std::filesystem::path("/proc/self/mem"); },
+                      FileOperation::Read, std::error_code(EIO, std::generic_category())}),
+    [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+
+TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    const auto file = dir.Write("secret.txt", "x\n");
+    std::filesystem::permissions(file, std::filesystem::perms::none);
+    EXPECT_EQ(testing::RunUnprivileged([&] {
+                  try {
+                      ReadTextFileLines(file);
+                      return 1;
+                  } catch (const FileError& error) {
+                      return error.operation() == FileOperation::Open &&
+                                     error.code() == std::errc::permission_denied
+                                 ? 0
+                                 : 2;
+                  }
+              }),
+              0);
+}
+
+}  // namespace
+}  // namespace quillfen
