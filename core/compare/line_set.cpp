@@ -1,15 +1,13 @@
 #include "core/compare/line_set.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
 #include "core/system/huge_pages.h"
+#include "core/system/random_seed.h"
 #include "core/system/threads.h"
 
 namespace quillfen {
@@ -23,29 +21,10 @@ bool SameText(const char* data, std::uint32_t size, std::string_view text) {
     return size == text.size() && (size == 0 || std::memcmp(data, text.data(), size) == 0);
 }
 
-std::uint64_t DrawSeed() {
-    std::uint64_t seed = 0;
-    auto* bytes = reinterpret_cast<unsigned char*>(&seed);
-    std::size_t have = 0;
-    while (have < sizeof seed) {
-        const ssize_t count = ::getrandom(bytes + have, sizeof seed - have, 0);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            // No random source at all: the address of this function still
-            // differs from run to run under address space randomisation.
-            return reinterpret_cast<std::uintptr_t>(&DrawSeed) * 0x9E3779B97F4A7C15ULL;
-        }
-        have += static_cast<std::size_t>(count);
-    }
-    return seed;
-}
-
 }  // namespace
 
 std::uint64_t ProcessHashSeed() {
-    static const std::uint64_t seed = DrawSeed();
+    static const std::uint64_t seed = DrawRandomSeed();
     return seed;
 }
 

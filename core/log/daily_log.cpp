@@ -1,13 +1,7 @@
 #include "core/log/daily_log.h"
 
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <ctime>
-#include <thread>
 #include <vector>
 
 #include "core/system/posix_file.h"
@@ -20,7 +14,6 @@ using Clock = std::chrono::system_clock;
 
 constexpr std::size_t kPieceLimit = std::size_t{64} * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr auto kLockRetryPause = std::chrono::milliseconds(20);
 
 std::tm LocalTime(Clock::time_point moment) {
     const std::time_t seconds = Clock::to_time_t(moment);
@@ -39,59 +32,17 @@ Clock::time_point NextLocalMidnight(Clock::time_point moment) {
     return Clock::from_time_t(std::mktime(&midnight));
 }
 
-void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
-    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        ThrowLastError(FileOperation::CreateDirectory, directory);
-    }
-}
-
-// Holds the log file's lock, which every Quillfen writing to it takes around
-// each write, so that one never looks at or repairs a line that another is
-// still writing. Other programs may read the file all the while. A lock that
-// another program keeps is waited for only so long.
-class FileLock {
-  public:
-    FileLock(const PosixFile& file, const DailyLogSource& source) : file_(file) {
-        const auto give_up = std::chrono::steady_clock::now() + source.lock_patience;
-        while (::flock(file_.descriptor(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno != EWOULDBLOCK) {
-                ThrowLastError(FileOperation::Write, file_.path());
-            }
-            if (std::chrono::steady_clock::now() >= give_up) {
-                throw FileError(FileOperation::Write, file_.path(),
-                                FileProblem::LockedByAnotherProgram);
-            }
-            std::this_thread::sleep_for(kLockRetryPause);
-        }
-    }
-    ~FileLock() { ::flock(file_.descriptor(), LOCK_UN); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-  private:
-    const PosixFile& file_;
-};
-
 // Ends a last line that has no line end, so that the lines this run appends
 // start on lines of their own; removes nothing. Such a line is one that a
 // writer killed in mid-write left behind (Linux may stop a write between two
 // pages when its process is killed), perhaps while this run had the file
 // open, or one edited in by hand. The caller holds the file's lock.
 void EndUnfinishedLine(const PosixFile& file) {
-    struct stat status {};
-    if (::fstat(file.descriptor(), &status) != 0) {
-        ThrowLastError(FileOperation::Read, file.path());
-    }
-    if (status.st_size == 0) {
+    const std::uint64_t size = FileSize(file);
+    if (size == 0) {
         return;
     }
-    char last = 0;
-    if (::pread(file.descriptor(), &last, 1, status.st_size - 1) != 1) {
-        ThrowLastError(FileOperation::Read, file.path());
-    }
+    const char last = ByteAt(file, size - 1);
     if (last == '\n') {
         return;
     }
@@ -100,9 +51,7 @@ void EndUnfinishedLine(const PosixFile& file) {
 }
 
 void SyncAndClose(PosixFile& file) {
-    if (::fsync(file.descriptor()) != 0 && errno != EINVAL) {
-        ThrowLastError(FileOperation::Write, file.path());
-    }
+    SyncToDisk(file);
     file.Close();
 }
 
@@ -151,7 +100,10 @@ class DailyLogWriter {
         if (piece_.empty()) {
             return;
         }
-        const FileLock lock(file_, source_);
+        // Every Quillfen writing to the log takes its lock around each write,
+        // so that none looks at or repairs a line that another is still
+        // writing; other programs may read the file all the while.
+        const ExclusiveFileLock lock(file_, source_.lock_patience);
         // Checked before every piece: another writer may have been killed in
         // the middle of a line since the last one.
         EndUnfinishedLine(file_);
@@ -185,17 +137,10 @@ class DailyLogWriter {
     // whole lines only. The caller holds the lock; the check that the file
     // still ends with our bytes also guards against writers that take none.
     void DropPartialLine(std::size_t partial_bytes) {
-        if (partial_bytes == 0) {
-            return;
-        }
-        const off_t our_end = ::lseek(file_.descriptor(), 0, SEEK_CUR);
-        struct stat status {};
-        if (our_end >= static_cast<off_t>(partial_bytes) &&
-            ::fstat(file_.descriptor(), &status) == 0 && status.st_size == our_end) {
+        if (partial_bytes > 0) {
             // The write error is what the caller hears of; if this fails too
             // there is nothing better to do.
-            [[maybe_unused]] const int ignored =
-                ::ftruncate(file_.descriptor(), our_end - static_cast<off_t>(partial_bytes));
+            TakeBackLastBytesWritten(file_, partial_bytes);
         }
     }
 

@@ -1,35 +1,15 @@
 #include "core/log/line_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "core/system/file_error.h"
+#include "core/system/posix_file.h"
 
 namespace quillfen {
 namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 constexpr std::size_t kLinesFetchedAhead = 16;
-
-// Writes all of `bytes`; false when the reader has gone.
-bool WriteAllOf(int descriptor, const std::filesystem::path& name, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EPIPE) {
-                return false;
-            }
-            ThrowLastError(FileOperation::Write, name);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -45,7 +25,7 @@ OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
         }
         const std::string_view line = lines[index];
         if (!piece.empty() && piece.size() + line.size() + line_end.size() > kPieceBytes) {
-            if (!WriteAllOf(descriptor, name, piece)) {
+            if (!WriteAllUnlessReaderGone(descriptor, name, piece)) {
                 return OutputEnd::ReaderGone;
             }
             piece.clear();
@@ -53,11 +33,13 @@ OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
         piece.append(line);
         piece.append(line_end);
     }
-    return WriteAllOf(descriptor, name, piece) ? OutputEnd::Written : OutputEnd::ReaderGone;
+    return WriteAllUnlessReaderGone(descriptor, name, piece) ? OutputEnd::Written
+                                                             : OutputEnd::ReaderGone;
 }
 
 OutputEnd WriteText(int descriptor, const std::filesystem::path& name, std::string_view text) {
-    return WriteAllOf(descriptor, name, text) ? OutputEnd::Written : OutputEnd::ReaderGone;
+    return WriteAllUnlessReaderGone(descriptor, name, text) ? OutputEnd::Written
+                                                            : OutputEnd::ReaderGone;
 }
 
 }  // namespace quillfen

@@ -1,10 +1,12 @@
 #include "core/system/posix_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 #include <utility>
 
 #include "core/system/file_error.h"
@@ -88,6 +90,85 @@ void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& writte
         }
         written += static_cast<std::size_t>(count);
     }
+}
+
+bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
+                              std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EPIPE) {
+                return false;
+            }
+            ThrowLastError(FileOperation::Write, name);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
+    if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+        ThrowLastError(FileOperation::CreateDirectory, directory);
+    }
+}
+
+std::uint64_t FileSize(const PosixFile& file) {
+    struct stat status {};
+    if (::fstat(file.descriptor(), &status) != 0) {
+        ThrowLastError(FileOperation::Read, file.path());
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+char ByteAt(const PosixFile& file, std::uint64_t offset) {
+    char byte = 0;
+    if (::pread(file.descriptor(), &byte, 1, static_cast<off_t>(offset)) != 1) {
+        ThrowLastError(FileOperation::Read, file.path());
+    }
+    return byte;
+}
+
+void SyncToDisk(const PosixFile& file) {
+    if (::fsync(file.descriptor()) != 0 && errno != EINVAL) {
+        ThrowLastError(FileOperation::Write, file.path());
+    }
+}
+
+void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes) {
+    const off_t our_end = ::lseek(file.descriptor(), 0, SEEK_CUR);
+    struct stat status {};
+    if (our_end >= static_cast<off_t>(bytes) && ::fstat(file.descriptor(), &status) == 0 &&
+        status.st_size == our_end) {
+        [[maybe_unused]] const int ignored =
+            ::ftruncate(file.descriptor(), our_end - static_cast<off_t>(bytes));
+    }
+}
+
+ExclusiveFileLock::ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience)
+    : file_(file) {
+    constexpr auto kRetryPause = std::chrono::milliseconds(20);
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (::flock(file_.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            ThrowLastError(FileOperation::Write, file_.path());
+        }
+        if (std::chrono::steady_clock::now() >= give_up) {
+            throw FileError(FileOperation::Write, file_.path(),
+                            FileProblem::LockedByAnotherProgram);
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() {
+    ::flock(file_.descriptor(), LOCK_UN);
 }
 
 }  // namespace quillfen

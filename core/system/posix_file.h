@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -42,5 +44,42 @@ PosixFile OpenRegularFileForAppending(const std::filesystem::path& path);
 // Writes all of `bytes`, continuing after short writes. Throws FileError(Write)
 // and sets `written` to the number of bytes that reached the file.
 void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written);
+
+// The same on a descriptor that may be a pipe (`name` in errors): false when
+// its reader has gone.
+bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
+                              std::string_view bytes);
+
+// Creates the folder `directory` unless it exists. Throws
+// FileError(CreateDirectory).
+void CreateDirectoryIfMissing(const std::filesystem::path& directory);
+
+// The open file's size, and the byte at `offset` in it. Throw FileError(Read).
+std::uint64_t FileSize(const PosixFile& file);
+char ByteAt(const PosixFile& file, std::uint64_t offset);
+
+// Asks the system to put what was written to the file on the disk; a file
+// that cannot be synced (a pipe, some file systems) is left as it is. Throws
+// FileError(Write).
+void SyncToDisk(const PosixFile& file);
+
+// Cuts the last `bytes` off the file, but only while it still ends where this
+// descriptor's own writes ended. Best effort: a failure is not reported.
+void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes);
+
+// Holds an exclusive lock on an open file for as long as it lives; the lock
+// is advisory (flock), shared by every writer that asks for it. One that
+// another holder keeps beyond `patience` is FileError(Write,
+// LockedByAnotherProgram).
+class ExclusiveFileLock {
+  public:
+    ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience);
+    ~ExclusiveFileLock();
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+
+  private:
+    const PosixFile& file_;
+};
 
 }  // namespace quillfen

@@ -1,0 +1,160 @@
+#include "core/system/file_reading.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <span>
+#include <vector>
+
+#include "core/system/file_error.h"
+#include "core/system/huge_pages.h"
+#include "core/system/posix_file.h"
+#include "core/system/threads.h"
+
+namespace quillfen {
+namespace {
+
+constexpr std::size_t kReadPiece = std::size_t{8} << 20;
+constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
+// Pieces that threads claim; the size of a huge page, so that no two threads
+// fault in the same one.
+constexpr std::size_t kParallelReadPiece = std::size_t{2} << 20;
+constexpr std::size_t kReadOnThreadsFrom = std::size_t{4} << 20;
+
+// Reads from `descriptor` at `offset` until `bytes` is full or the end;
+// returns how many bytes came.
+std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
+                   std::size_t offset) {
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t count =
+            ::pread(descriptor, bytes.data() + got, std::min(kReadPiece, bytes.size() - got),
+                    static_cast<off_t>(offset + got));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ThrowLastError(FileOperation::Read, path);
+        }
+        if (count == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(count);
+    }
+    return got;
+}
+
+// Reads the `expected` bytes of a regular file from `start` on into `bytes`, in pieces
+// shared among threads: the copying and the fresh memory's page faults are
+// the whole cost of reading a cached file. Returns how many bytes came, fewer
+// when the file has shrunk since its size was taken.
+std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
+                             std::size_t expected, std::size_t start,
+                             const ProgressCallback& progress) {
+    const std::size_t pieces = (expected + kParallelReadPiece - 1) / kParallelReadPiece;
+    const unsigned threads =
+        expected >= kReadOnThreadsFrom ? std::min<unsigned>(UsableThreads(), pieces) : 1;
+    std::vector<std::size_t> got(pieces, 0);
+    std::atomic<std::size_t> next_piece = 0;
+    RunOnThreads(threads, [&](unsigned thread) {
+        for (std::size_t piece; (piece = next_piece++) < pieces;) {
+            const std::size_t offset = piece * kParallelReadPiece;
+            const std::size_t size = std::min(kParallelReadPiece, expected - offset);
+            TouchPages(bytes + offset, size);
+            got[piece] = ReadAt(descriptor, path, {bytes + offset, size}, start + offset);
+            // Only the caller's own thread (the last) may report.
+            if (thread + 1 == threads && progress) {
+                progress(static_cast<double>(offset + size) / static_cast<double>(expected));
+            }
+        }
+    });
+    std::size_t size = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        size += got[piece];
+        if (size < std::min(expected, (piece + 1) * kParallelReadPiece)) {
+            break;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
+                      const ProgressCallback& progress) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    const bool regular = S_ISREG(status.st_mode);
+    // A regular file is read from where its descriptor stands (standard input
+    // may be one, partly read already), and left standing at the end.
+    const off_t start = regular ? ::lseek(descriptor, 0, SEEK_CUR) : 0;
+    if (start < 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    std::string bytes;
+    std::size_t size = 0;
+    if (regular) {
+        // The size seen now, one byte more so that the end shows without
+        // growing; the pieces are written before the string's size counts
+        // them, so no time goes into zeroing memory first.
+        const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size - start, 0));
+        bytes.reserve(expected + 1);
+        AdviseHugePages(bytes.data(), bytes.capacity());
+        bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
+            size = ReadPiecesAtOnce(descriptor, path, data, expected,
+                                    static_cast<std::size_t>(start), progress);
+            return size;
+        });
+        char next = 0;
+        if (size < expected ||
+            ReadAt(descriptor, path, {&next, 1}, static_cast<std::size_t>(start) + size) == 0) {
+            ::lseek(descriptor, start + static_cast<off_t>(size), SEEK_SET);
+            return bytes;
+        }
+    }
+    // The file has grown since its size was taken, or it is a pipe, which has
+    // no size: read on until the end, growing as needed.
+    bytes.resize(std::max(bytes.capacity(), size + kFirstPipePiece));
+    while (true) {
+        if (size == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const std::span<char> space(bytes.data() + size, std::min(kReadPiece, bytes.size() - size));
+        std::size_t count = 0;
+        if (regular) {
+            count = ReadAt(descriptor, path, space, static_cast<std::size_t>(start) + size);
+        } else {
+            const ssize_t result = ::read(descriptor, space.data(), space.size());
+            if (result < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                ThrowLastError(FileOperation::Read, path);
+            }
+            count = static_cast<std::size_t>(result);
+        }
+        if (count == 0) {
+            break;
+        }
+        size += count;
+    }
+    bytes.resize(size);
+    if (regular) {
+        ::lseek(descriptor, start + static_cast<off_t>(size), SEEK_SET);
+    }
+    return bytes;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallback& progress) {
+    PosixFile file = OpenRegularFileForReading(path);
+    std::string bytes = ReadToEnd(file.descriptor(), path, progress);
+    file.Close();
+    return bytes;
+}
+
+}  // namespace quillfen
