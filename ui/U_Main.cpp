@@ -41,11 +41,16 @@ QFont DesignedFont() {
     return font;
 }
 
-QFileDialog* MakeFileChooser(QWidget* parent, const QString& name) {
-    auto* chooser = new QFileDialog(parent);
-    chooser->setObjectName(name);
-    SetUpFileChooser(*chooser);
-    return chooser;
+// Made when first asked for, once the event loop runs, so that the desktop's
+// own chooser (a portal's, or its platform theme's) can stand in for it; kept
+// after, so that it opens where it was left.
+QFileDialog& FileChooser(QWidget* parent, QFileDialog*& chooser, const QString& name) {
+    if (chooser == nullptr) {
+        chooser = new QFileDialog(parent);
+        chooser->setObjectName(name);
+        SetUpFileChooser(*chooser);
+    }
+    return *chooser;
 }
 
 void ShowProgress(QProgressBar& indicator, double fraction) {
@@ -57,8 +62,8 @@ void ShowProgress(QProgressBar& indicator, double fraction) {
 
 TFrm_Main::TFrm_Main(QWidget* parent)
     : QWidget(parent),
-      OpenDialog1(MakeFileChooser(this, QStringLiteral("OpenDialog1"))),
-      OpenDialog2(MakeFileChooser(this, QStringLiteral("OpenDialog2"))),
+      OpenDialog1(nullptr),
+      OpenDialog2(nullptr),
       jobs_(new JobRunner(this)),
       result_marks_(nullptr) {
     // The icon lives in this library's resources, which a static library
@@ -146,18 +151,19 @@ void TFrm_Main::closeEvent(QCloseEvent* event) {
 }
 
 void TFrm_Main::Button1Click() {
-    LoadPaneFromFile(*OpenDialog1, *Memo1, *ProgressBar1);
+    LoadPaneFromFile(OpenDialog1, QStringLiteral("OpenDialog1"), *Memo1, *ProgressBar1);
 }
 
 void TFrm_Main::Button2Click() {
-    LoadPaneFromFile(*OpenDialog2, *Memo2, *ProgressBar2);
+    LoadPaneFromFile(OpenDialog2, QStringLiteral("OpenDialog2"), *Memo2, *ProgressBar2);
 }
 
-void TFrm_Main::LoadPaneFromFile(QFileDialog& chooser, ListPane& pane, QProgressBar& indicator) {
+void TFrm_Main::LoadPaneFromFile(QFileDialog*& chooser, const QString& name, ListPane& pane,
+                                 QProgressBar& indicator) {
     if (working_) {
         return;
     }
-    LoadFilesIntoPane({ChooseFile(chooser)}, pane, indicator);
+    LoadFilesIntoPane({ChooseFile(FileChooser(this, chooser, name))}, pane, indicator);
 }
 
 void TFrm_Main::LoadFilesIntoPanes(const QStringList& left, const QStringList& right) {

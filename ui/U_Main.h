@@ -54,7 +54,10 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
         QProgressBar* indicator;
     };
 
-    void LoadPaneFromFile(QFileDialog& chooser, ListPane& pane, QProgressBar& indicator);
+    // Asks for a file with `chooser` (made on first use, named `name`) and
+    // loads it into `pane`.
+    void LoadPaneFromFile(QFileDialog*& chooser, const QString& name, ListPane& pane,
+                          QProgressBar& indicator);
     void BindComparisonKeys();
     void AcceptDroppedFiles(QWidget* viewport, ListPane& pane, QProgressBar& indicator);
     void LoadFilesIntoPane(const QStringList& names, ListPane& pane, QProgressBar& indicator);

@@ -47,6 +47,8 @@ class TestMainWindow : public QObject {
     void controlsAreShownAsDesigned();
     void windowStartsAsDesigned();
     void tabOrderFollowsTheDesign();
+    void fileChoosersAreMadeWhenFirstAskedFor_data();
+    void fileChoosersAreMadeWhenFirstAskedFor();
 
     void loadAppendsTrimmedLinesBelowExistingOnes_data();
     void loadAppendsTrimmedLinesBelowExistingOnes();
@@ -252,13 +254,36 @@ void TestMainWindow::windowStartsAsDesigned() {
     QVERIFY(!window_->windowIcon().isNull());
     QCOMPARE(window_->font().pixelSize(), 11);
     QCOMPARE(window_->font().family(), QStringLiteral("MS Sans Serif"));
-    for (const char* dialog : {"OpenDialog1", "OpenDialog2"}) {
-        auto* chooser = Control<QFileDialog>(dialog);
-        QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
-        QCOMPARE(chooser->fileMode(), QFileDialog::AnyFile);
-        QCOMPARE(chooser->nameFilters(), QStringList{QStringLiteral("*.* (*)")});
-        QCOMPARE(chooser->directory().absolutePath(), QDir::rootPath());
-    }
+}
+
+void TestMainWindow::fileChoosersAreMadeWhenFirstAskedFor_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("chooser");
+    QTest::newRow("left") << "Button1"
+                          << "OpenDialog1";
+    QTest::newRow("right") << "Button2"
+                           << "OpenDialog2";
+}
+
+void TestMainWindow::fileChoosersAreMadeWhenFirstAskedFor() {
+    QFETCH(QString, button);
+    QFETCH(QString, chooser);
+    // Made once the event loop runs, a chooser can be the desktop's own.
+    QVERIFY(window_->findChild<QFileDialog*>(chooser) == nullptr);
+    QString seen;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog != nullptr && dialog->acceptMode() == QFileDialog::AcceptOpen &&
+            dialog->fileMode() == QFileDialog::AnyFile &&
+            dialog->nameFilters() == QStringList{QStringLiteral("*.* (*)")} &&
+            dialog->directory().absolutePath() == QDir::rootPath()) {
+            seen = dialog->objectName();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+        OnNextModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    });
+    ClickButton(qPrintable(button));
+    QCOMPARE(seen, chooser);
 }
 
 void TestMainWindow::tabOrderFollowsTheDesign() {
