@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/qt_options.h"
 #include "app/terminal_columns.h"
 
 namespace {
@@ -41,7 +42,7 @@ CommandLine::CommandLine(const QStringList& arguments)
 
     // The parser drops "--" itself, so the files after it are told apart
     // here: every argument after the first "--" is a right-pane file.
-    QStringList own = arguments;
+    QStringList own = WithoutQtOptions(arguments);
     const qsizetype end_of_left = own.indexOf(kEndOfLeftFiles);
     if (end_of_left >= 0) {
         right_ = own.mid(end_of_left + 1);
@@ -49,6 +50,10 @@ CommandLine::CommandLine(const QStringList& arguments)
     }
     if (!parser_.parse(own)) {
         Refuse(parser_.errorText());
+        return;
+    }
+    if (parser_.isSet(QStringLiteral("help-all"))) {
+        action_ = Action::ShowHelpAll;
         return;
     }
     if (parser_.isSet(QStringLiteral("help"))) {
@@ -87,10 +92,11 @@ CommandLine::CommandLine(const QStringList& arguments)
     action_ = Action::ListMissing;
 }
 
-QString CommandLine::HelpText() const {
+QString CommandLine::HelpText(bool with_qt_options) const {
     // Qt wraps by characters; a Hangul syllable takes two columns.
     constexpr int kColumns = 80;
-    return WrapToColumns(parser_.helpText(), kColumns);
+    return WrapToColumns(parser_.helpText() + (with_qt_options ? QtOptionsHelp() : QString()),
+                         kColumns);
 }
 
 void CommandLine::Refuse(const QString& why) {

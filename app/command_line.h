@@ -10,7 +10,7 @@
 //                                        standard output
 class CommandLine {
   public:
-    enum class Action { OpenWindow, ListMissing, ShowHelp, ShowVersion, Refuse };
+    enum class Action { OpenWindow, ListMissing, ShowHelp, ShowHelpAll, ShowVersion, Refuse };
 
     // `arguments` as the program got them, its own name first.
     explicit CommandLine(const QStringList& arguments);
@@ -25,8 +25,9 @@ class CommandLine {
     // Why the command line was refused, for Refuse.
     const QString& error() const { return error_; }
 
-    // The text of --help, in 80 columns; needs the application object.
-    QString HelpText() const;
+    // The text of --help, or of --help-all with Qt's options, in 80 columns;
+    // needs the application object.
+    QString HelpText(bool with_qt_options = false) const;
 
   private:
     void Refuse(const QString& why);

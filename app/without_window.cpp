@@ -66,7 +66,9 @@ int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line) {
     const QtTranslations qt_translations(QLocale::system());
     switch (command_line.action()) {
         case CommandLine::Action::ShowHelp:
-            Print(stdout, command_line.HelpText());
+        case CommandLine::Action::ShowHelpAll:
+            Print(stdout,
+                  command_line.HelpText(command_line.action() == CommandLine::Action::ShowHelpAll));
             return ExitAfterStandardOutput(0);
         case CommandLine::Action::ShowVersion:
             Print(stdout, QStringLiteral("quillfen %1\n"

@@ -94,8 +94,16 @@ check "a CP949 line after a UTF-8 mark" "" '' 0 "" -m bom-cp949.txt all.txt
 check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (LICENSE 파일)\n' 0 "" --version
 check "a window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" left.txt all.txt
 check "an empty window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다"
+check "Qt's options are Qt's, not unknown" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" \
+  -style fusion --platform=xcb -reverse left.txt all.txt
+check "a Qt option beside --missing changes nothing" "" '2\n' 1 "" \
+  -m -style fusion --count left.txt right-cp949.txt
+"$program" --help-all > out 2> err
+status=$?
+tally "--help-all lists ours and Qt's options and opens no window" \
+  eval '[[ $status == 0 && ! -s err ]] && grep -q -- "--missing" out && grep -q -- "-style" out'
 # Help fits 80 terminal columns, a Hangul syllable taking two.
-widest=$("$program" --help | /usr/bin/python3 -c '
+widest=$("$program" --help-all | /usr/bin/python3 -c '
 import sys, unicodedata
 print(max(sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
           for line in sys.stdin.read().splitlines()))')

@@ -127,9 +127,11 @@ shot 05-end
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 
-# Started with two files, as a file manager starts it: left and right.
+# Started with two files, as a file manager starts it: left and right; a Qt
+# option before them goes to Qt and leaves the files to us.
 mkdir "$work/cwd2"
-(cd "$work/cwd2" && exec env -u QT_QPA_PLATFORM "$program" "$work/left.txt" "$work/right-cp949.txt") \
+(cd "$work/cwd2" &&
+  exec env -u QT_QPA_PLATFORM "$program" -style fusion "$work/left.txt" "$work/right-cp949.txt") \
   > "$work/program2.log" 2>&1 &
 pids+=($!)
 main_window=$(wait_for 15 first_window Quillfen) || fail "the window did not appear with two files"
