@@ -5,6 +5,7 @@
 # Usage: cli_test.sh PROGRAM
 set -uo pipefail
 program=$(realpath "$1")
+completions=$(realpath "$(dirname "${BASH_SOURCE[0]}")/../../app/share/completions")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -181,6 +182,27 @@ if [[ $status == 2 && $(head -n 1 err) == "quillfen: 파일을 열 수 없습니
 else
   failed=$((failed + 1))
   echo "FAIL: without its window program (status $status, error: $(head -n 1 err))"
+fi
+
+# The shell completions: bash's offers the options and then files; zsh's
+# at least reads. Skipped where the shells' completion systems are missing.
+if [[ -r /usr/share/bash-completion/bash_completion ]]; then
+  complete_line() {
+    bash -c 'source /usr/share/bash-completion/bash_completion
+      source "$1"
+      shift
+      COMP_WORDS=("$@") COMP_CWORD=$(($# - 1)) COMP_LINE="$*" COMP_POINT=${#COMP_LINE}
+      _quillfen
+      printf "%s\n" "${COMPREPLY[@]}"' completion "$completions/quillfen" "$@" | sort | tr '\n' ' '
+  }
+  tally "bash completes --mi to --missing" [ "$(complete_line quillfen --mi)" == "--missing " ]
+  tally "bash completes --help to both helps" \
+    [ "$(complete_line quillfen --help)" == "--help --help-all " ]
+  tally "bash completes a file after the options" \
+    [ "$(complete_line quillfen -m near-l)" == "near-left.txt " ]
+fi
+if command -v zsh > /dev/null; then
+  tally "zsh reads its completion" zsh -n "$completions/_quillfen"
 fi
 
 echo "cli: $passed passed, $failed failed"

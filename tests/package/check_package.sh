@@ -65,6 +65,7 @@ for path in /usr/bin/quillfen /usr/libexec/quillfen/quillfen-window \
   /usr/share/icons/hicolor/scalable/apps/org.quillfen.Quillfen.svg \
   /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.quillfen.Quillfen.png \
   /usr/share/man/man1/quillfen.1.gz \
+  /usr/share/bash-completion/completions/quillfen /usr/share/zsh/vendor-completions/_quillfen \
   /usr/share/doc/quillfen/copyright /usr/share/doc/quillfen/changelog.gz; do
   [[ -e $work/root$path ]] || fail "missing from the package: $path"
 done
