@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <QCoreApplication>
+
 #include "app/qt_options.h"
 #include "app/terminal_columns.h"
 
@@ -11,19 +13,29 @@ const QString kEndOfLeftFiles = QStringLiteral("--");
 
 CommandLine::CommandLine(const QStringList& arguments)
     : missing_({QStringLiteral("m"), QStringLiteral("missing")},
-               QStringLiteral("창 없이 비교합니다: LEFT에는 있고 RIGHT에는 없는 줄을 표준 출력에 "
-                              "UTF-8로 한 줄씩 씁니다. - 는 표준 입력입니다. 종료 상태는 없는 "
-                              "줄이 없으면 0, 있으면 1, 문제가 생기면 2입니다.")),
-      crlf_(QStringLiteral("crlf"), QStringLiteral("--missing의 줄 끝을 LF 대신 CR LF로 씁니다.")),
-      log_(QStringLiteral("log"), QStringLiteral("--missing이 찾은 줄을 창의 비교처럼 일일 기록 "
-                                                 "(FILE/YYYYMMDD.txt)에도 덧붙입니다.")),
+               QCoreApplication::translate(
+                   "CommandLine",
+                   "창 없이 비교합니다: LEFT에는 있고 RIGHT에는 없는 줄을 표준 출력에 "
+                   "UTF-8로 한 줄씩 씁니다. - 는 표준 입력입니다. 종료 상태는 없는 "
+                   "줄이 없으면 0, 있으면 1, 문제가 생기면 2입니다.")),
+      crlf_(QStringLiteral("crlf"),
+            QCoreApplication::translate("CommandLine",
+                                        "--missing의 줄 끝을 LF 대신 CR LF로 씁니다.")),
+      log_(QStringLiteral("log"),
+           QCoreApplication::translate("CommandLine",
+                                       "--missing이 찾은 줄을 창의 비교처럼 일일 기록 "
+                                       "(FILE/YYYYMMDD.txt)에도 덧붙입니다.")),
       explain_(QStringLiteral("explain"),
-               QStringLiteral("--missing이 찾은 줄 가운데 RIGHT에 다른 꼴로 있는 줄마다, 왼쪽 "
-                              "줄 번호, 오른쪽 줄 번호와 차이를 탭으로 나누어 표준 오류에 "
-                              "씁니다.")),
+               QCoreApplication::translate(
+                   "CommandLine",
+                   "--missing이 찾은 줄 가운데 RIGHT에 다른 꼴로 있는 줄마다, 왼쪽 "
+                   "줄 번호, 오른쪽 줄 번호와 차이를 탭으로 나누어 표준 오류에 "
+                   "씁니다.")),
       count_(QStringLiteral("count"),
-             QStringLiteral("--missing이 찾은 줄 대신 그 줄 수만 씁니다.")) {
-    parser_.setApplicationDescription(QStringLiteral(
+             QCoreApplication::translate("CommandLine",
+                                         "--missing이 찾은 줄 대신 그 줄 수만 씁니다.")) {
+    parser_.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine",
         "두 줄 목록을 비교합니다.\n"
         "  quillfen                      빈 창을 엽니다.\n"
         "  quillfen A B                  A를 왼쪽 창에, B를 오른쪽 창에 불러옵니다.\n"
@@ -33,12 +45,14 @@ CommandLine::CommandLine(const QStringList& arguments)
     parser_.addHelpOption();
     parser_.addVersionOption();
     parser_.addOptions({missing_, crlf_, log_, explain_, count_});
-    parser_.addPositionalArgument(QStringLiteral("LEFT"),
-                                  QStringLiteral("왼쪽 창(또는 --missing의 왼쪽)의 파일"),
-                                  QStringLiteral("[LEFT...]"));
-    parser_.addPositionalArgument(QStringLiteral("RIGHT"),
-                                  QStringLiteral("오른쪽 창(또는 --missing의 오른쪽)의 파일"),
-                                  QStringLiteral("[[--] RIGHT...]"));
+    parser_.addPositionalArgument(
+        QStringLiteral("LEFT"),
+        QCoreApplication::translate("CommandLine", "왼쪽 창(또는 --missing의 왼쪽)의 파일"),
+        QStringLiteral("[LEFT...]"));
+    parser_.addPositionalArgument(
+        QStringLiteral("RIGHT"),
+        QCoreApplication::translate("CommandLine", "오른쪽 창(또는 --missing의 오른쪽)의 파일"),
+        QStringLiteral("[[--] RIGHT...]"));
 
     // The parser drops "--" itself, so the files after it are told apart
     // here: every argument after the first "--" is a right-pane file.
@@ -75,18 +89,21 @@ CommandLine::CommandLine(const QStringList& arguments)
     const bool windowless_option = crlf() || log() || explain() || count();
     if (!parser_.isSet(missing_)) {
         if (windowless_option) {
-            Refuse(
-                QStringLiteral("--crlf, --log, --explain와 --count는 --missing과 함께만 "
-                               "쓸 수 있습니다"));
+            Refuse(QCoreApplication::translate(
+                "CommandLine",
+                "--crlf, --log, --explain와 --count는 --missing과 함께만 "
+                "쓸 수 있습니다"));
         }
         return;
     }
     if (left_.size() != 1 || right_.size() != 1) {
-        Refuse(QStringLiteral("--missing에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)"));
+        Refuse(QCoreApplication::translate(
+            "CommandLine", "--missing에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)"));
         return;
     }
     if (left_.first() == QStringLiteral("-") && right_.first() == QStringLiteral("-")) {
-        Refuse(QStringLiteral("표준 입력(-)은 한쪽에만 쓸 수 있습니다"));
+        Refuse(
+            QCoreApplication::translate("CommandLine", "표준 입력(-)은 한쪽에만 쓸 수 있습니다"));
         return;
     }
     action_ = Action::ListMissing;

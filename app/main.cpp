@@ -1,15 +1,23 @@
+#include <QCoreApplication>
+
 #include "app/command_line.h"
 #include "app/standard_descriptors.h"
 #include "app/window_program.h"
 #include "app/without_window.h"
+#include "ui/text/translations.h"
 
 int main(int argc, char* argv[]) {
     OpenClosedStandardDescriptors();
-    // Decided before any window toolkit starts, so that the windowless
-    // commands need no display, and do not even load it.
+    // Qt's core only: the windowless commands need no display, and do not
+    // even load the window toolkit; the window is another program.
+    QCoreApplication application(argc, argv);
+    NameApplication();
+    // Before the command line is read, so that its help and errors follow
+    // the language too.
+    const Translations translations(QLocale::system());
     const CommandLine command_line(Arguments(argc, argv));
     if (command_line.action() == CommandLine::Action::OpenWindow) {
         return HasDisplay() ? StartWindowProgram(argv) : RefuseWindowWithoutDisplay();
     }
-    return RunWithoutWindow(argc, argv, command_line);
+    return RunWithoutWindow(command_line);
 }

@@ -1,6 +1,7 @@
 #include "app/missing_command.h"
 
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -42,7 +43,8 @@ void WriteError(const QString& message) {
 void WarnOfDamagedLines(const QString& name, const quillfen::DecodedText& side) {
     if (side.damaged_lines != 0) {
         WriteError(
-            QStringLiteral("%1: %2 (그 바이트는 값 그대로 읽었습니다)")
+            QCoreApplication::translate("MissingCommand",
+                                        "%1: %2 (그 바이트는 값 그대로 읽었습니다)")
                 .arg(name, QString::fromStdString(quillfen::DescribeEncoding(
                                side.encoding, side.lines_in_other_encoding, side.damaged_lines))));
     }

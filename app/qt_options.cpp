@@ -1,5 +1,6 @@
 #include "app/qt_options.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 
@@ -16,21 +17,35 @@ struct QtOption {
 // Those of QCoreApplication, QGuiApplication (with its X11 platform's) and
 // QApplication.
 constexpr std::array kQtOptions{
-    QtOption{"platform", "이름[:설정]", "창을 그릴 플랫폼 플러그인 (xcb, wayland, …)"},
-    QtOption{"platformpluginpath", "경로", "플랫폼 플러그인을 찾을 경로"},
-    QtOption{"platformtheme", "테마", "데스크톱 테마 플러그인"},
-    QtOption{"plugin", "플러그인", "더 불러올 플러그인"},
-    QtOption{"qwindowgeometry", "위치", "첫 창의 크기와 위치"},
-    QtOption{"qwindowicon", "아이콘", "창 아이콘"},
-    QtOption{"qwindowtitle", "제목", "첫 창의 제목"},
-    QtOption{"reverse", nullptr, "화면 배치를 오른쪽에서 왼쪽으로"},
-    QtOption{"session", "세션", "복원할 세션"},
-    QtOption{"display", "화면", "X11 디스플레이"},
-    QtOption{"geometry", "위치", "X11: 첫 창의 크기와 위치"},
-    QtOption{"style", "스타일", "위젯 스타일 (fusion, …)"},
-    QtOption{"stylesheet", "파일", "스타일 시트"},
-    QtOption{"widgetcount", nullptr, "끝날 때 남은 위젯 수를 알립니다"},
-    QtOption{"qmljsdebugger", "포트", "QML 디버거"},
+    QtOption{"platform", QT_TRANSLATE_NOOP("QtOptions", "이름[:설정]"),
+             QT_TRANSLATE_NOOP("QtOptions", "창을 그릴 플랫폼 플러그인 (xcb, wayland, …)")},
+    QtOption{"platformpluginpath", QT_TRANSLATE_NOOP("QtOptions", "경로"),
+             QT_TRANSLATE_NOOP("QtOptions", "플랫폼 플러그인을 찾을 경로")},
+    QtOption{"platformtheme", QT_TRANSLATE_NOOP("QtOptions", "테마"),
+             QT_TRANSLATE_NOOP("QtOptions", "데스크톱 테마 플러그인")},
+    QtOption{"plugin", QT_TRANSLATE_NOOP("QtOptions", "플러그인"),
+             QT_TRANSLATE_NOOP("QtOptions", "더 불러올 플러그인")},
+    QtOption{"qwindowgeometry", QT_TRANSLATE_NOOP("QtOptions", "위치"),
+             QT_TRANSLATE_NOOP("QtOptions", "첫 창의 크기와 위치")},
+    QtOption{"qwindowicon", QT_TRANSLATE_NOOP("QtOptions", "아이콘"),
+             QT_TRANSLATE_NOOP("QtOptions", "창 아이콘")},
+    QtOption{"qwindowtitle", QT_TRANSLATE_NOOP("QtOptions", "제목"),
+             QT_TRANSLATE_NOOP("QtOptions", "첫 창의 제목")},
+    QtOption{"reverse", nullptr, QT_TRANSLATE_NOOP("QtOptions", "화면 배치를 오른쪽에서 왼쪽으로")},
+    QtOption{"session", QT_TRANSLATE_NOOP("QtOptions", "세션"),
+             QT_TRANSLATE_NOOP("QtOptions", "복원할 세션")},
+    QtOption{"display", QT_TRANSLATE_NOOP("QtOptions", "화면"),
+             QT_TRANSLATE_NOOP("QtOptions", "X11 디스플레이")},
+    QtOption{"geometry", QT_TRANSLATE_NOOP("QtOptions", "위치"),
+             QT_TRANSLATE_NOOP("QtOptions", "X11: 첫 창의 크기와 위치")},
+    QtOption{"style", QT_TRANSLATE_NOOP("QtOptions", "스타일"),
+             QT_TRANSLATE_NOOP("QtOptions", "위젯 스타일 (fusion, …)")},
+    QtOption{"stylesheet", QT_TRANSLATE_NOOP("QtOptions", "파일"),
+             QT_TRANSLATE_NOOP("QtOptions", "스타일 시트")},
+    QtOption{"widgetcount", nullptr,
+             QT_TRANSLATE_NOOP("QtOptions", "끝날 때 남은 위젯 수를 알립니다")},
+    QtOption{"qmljsdebugger", QT_TRANSLATE_NOOP("QtOptions", "포트"),
+             QT_TRANSLATE_NOOP("QtOptions", "QML 디버거")},
 };
 
 // The option that `argument` names, with or without its value after "=".
@@ -78,15 +93,16 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
 }
 
 QString QtOptionsHelp() {
-    QString help = QStringLiteral("\nQt 옵션 (창을 열 때):\n");
+    QString help = QCoreApplication::translate("QtOptions", "\nQt 옵션 (창을 열 때):\n");
     for (const QtOption& option : kQtOptions) {
         QString left = QStringLiteral("  -") + QLatin1String(option.name);
         if (option.value != nullptr) {
-            left += u' ' + QString::fromUtf8(option.value);
+            left += u' ' + QCoreApplication::translate("QtOptions", option.value);
         }
         constexpr int kWordsColumn = 30;
         const int gap = std::max(2, kWordsColumn - TerminalColumns(left));
-        help += left + QString(gap, u' ') + QString::fromUtf8(option.words) + u'\n';
+        help += left + QString(gap, u' ') + QCoreApplication::translate("QtOptions", option.words) +
+                u'\n';
     }
     return help;
 }

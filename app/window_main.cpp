@@ -1,28 +1,34 @@
 #include <QApplication>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/standard_descriptors.h"
 #include "app/without_window.h"
 #include "ui/U_Main.h"
-#include "ui/text/qt_translations.h"
+#include "ui/text/translations.h"
 
 // The window program, which `quillfen` starts for the window; it reads the
 // same command line, so run by itself it does what `quillfen` does.
 int main(int argc, char* argv[]) {
     OpenClosedStandardDescriptors();
+    // Without a display Qt's window toolkit would abort: the core then
+    // answers what needs no window, and refuses the window.
+    const bool display = HasDisplay();
+    std::unique_ptr<QCoreApplication> application =
+        display ? std::make_unique<QApplication>(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
+    NameApplication();
+    // The Wayland app id, by which the desktop ties the window to its
+    // launcher and icon; under X11 the class "Quillfen" (StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfen.Quillfen"));
+    const Translations translations(QLocale::system());
     const CommandLine command_line(Arguments(argc, argv));
     if (command_line.action() != CommandLine::Action::OpenWindow) {
-        return RunWithoutWindow(argc, argv, command_line);
+        return RunWithoutWindow(command_line);
     }
-    if (!HasDisplay()) {
+    if (!display) {
         return RefuseWindowWithoutDisplay();
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillfen"));
-    // The desktop ties the window to its launcher and icon by this name (the
-    // Wayland app id); under X11 by the class "Quillfen" (StartupWMClass).
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfen.Quillfen"));
-    const QtTranslations qt_translations(QLocale::system());
     TFrm_Main window;
     window.show();
     // Once the window shows, as if the files had been dropped on it.

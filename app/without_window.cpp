@@ -9,7 +9,6 @@
 #include "app/command_line.h"
 #include "app/missing_command.h"
 #include "ui/text/file_name.h"
-#include "ui/text/qt_translations.h"
 
 namespace {
 
@@ -27,8 +26,9 @@ int ExitAfterStandardOutput(int status) {
     const int reason = errno;
     // A reader that stopped reading (`| head -1`) hears nothing more.
     if (reason != EPIPE) {
-        Print(stderr, QStringLiteral("quillfen: 표준 출력에 쓸 수 없습니다 (%1)\n")
-                          .arg(QString::fromLocal8Bit(std::strerror(reason))));
+        Print(stderr,
+              QCoreApplication::translate("Program", "quillfen: 표준 출력에 쓸 수 없습니다 (%1)\n")
+                  .arg(QString::fromLocal8Bit(std::strerror(reason))));
     }
     return 2;
 }
@@ -44,9 +44,10 @@ bool HasDisplay() {
 }
 
 int RefuseWindowWithoutDisplay() {
-    Print(stderr,
-          QStringLiteral("quillfen: 화면이 없어 창을 열 수 없습니다 (DISPLAY도 WAYLAND_DISPLAY도 "
-                         "없습니다). 창 없이 비교하려면 --missing LEFT RIGHT를 쓰십시오.\n"));
+    Print(stderr, QCoreApplication::translate(
+                      "Program",
+                      "quillfen: 화면이 없어 창을 열 수 없습니다 (DISPLAY도 WAYLAND_DISPLAY도 "
+                      "없습니다). 창 없이 비교하려면 --missing LEFT RIGHT를 쓰십시오.\n"));
     return 2;
 }
 
@@ -59,11 +60,12 @@ QStringList Arguments(int argc, char* argv[]) {
     return arguments;
 }
 
-int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line) {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quillfen"));
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Quillfen"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLFEN_VERSION));
-    const QtTranslations qt_translations(QLocale::system());
+}
+
+int RunWithoutWindow(const CommandLine& command_line) {
     switch (command_line.action()) {
         case CommandLine::Action::ShowHelp:
         case CommandLine::Action::ShowHelpAll:
@@ -71,9 +73,10 @@ int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line) {
                   command_line.HelpText(command_line.action() == CommandLine::Action::ShowHelpAll));
             return ExitAfterStandardOutput(0);
         case CommandLine::Action::ShowVersion:
-            Print(stdout, QStringLiteral("quillfen %1\n"
-                                         "Copyright (C) 2026 The Quillfen developers\n"
-                                         "이용 허락: MIT 라이선스 (LICENSE 파일)\n")
+            Print(stdout, QCoreApplication::translate("Program",
+                                                      "quillfen %1\n"
+                                                      "Copyright (C) 2026 The Quillfen developers\n"
+                                                      "이용 허락: MIT 라이선스 (LICENSE 파일)\n")
                               .arg(QStringLiteral(QUILLFEN_VERSION)));
             return ExitAfterStandardOutput(0);
         case CommandLine::Action::ListMissing:
@@ -81,7 +84,8 @@ int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line) {
         default:
             Print(stderr,
                   QStringLiteral("quillfen: %1\n%2\n")
-                      .arg(command_line.error(), QStringLiteral("도움말: quillfen --help")));
+                      .arg(command_line.error(),
+                           QCoreApplication::translate("Program", "도움말: quillfen --help")));
             return 2;
     }
 }

@@ -7,9 +7,12 @@ class CommandLine;
 // The program's arguments as the command line reads them.
 QStringList Arguments(int argc, char* argv[]);
 
+// Names the application, for Qt's messages and the version.
+void NameApplication();
+
 // The commands that need no window (help, version, --missing, a wrong command
-// line), with the core application only; returns the exit status.
-int RunWithoutWindow(int argc, char* argv[], const CommandLine& command_line);
+// line), once the application object is made; returns the exit status.
+int RunWithoutWindow(const CommandLine& command_line);
 
 // Whether a window can be shown: a display to show it on, or a Qt platform
 // asked for by name. Without one, Qt would abort.

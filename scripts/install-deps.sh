@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
-  libicu-dev librsvg2-bin fonts-nanum
+  libicu-dev librsvg2-bin fonts-nanum qt6-l10n-tools
 )
 # And what the tests need besides: with --tests.
 if [[ ${1:-} == --tests ]]; then

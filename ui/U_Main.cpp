@@ -203,7 +203,7 @@ void TFrm_Main::StartWaitingLoads() {
 
 bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     if (!FileExists(load.name)) {
-        ShowInformation(this, QStringLiteral("파일이 존재하지 않습니다"));
+        ShowInformation(this, tr("파일이 존재하지 않습니다"));
         return false;
     }
     bool started = false;
@@ -228,7 +228,7 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
                     pane.AppendLines(std::move(loaded.entries));
                     ShowProgress(indicator, 1.0);
                     PaneToolTip::Of(pane)->SetNote(
-                        QStringLiteral("마지막 파일: %1 (%2)")
+                        tr("마지막 파일: %1 (%2)")
                             .arg(DisplayedFileName(name.section(u'/', -1)), loaded.encoding));
                 });
             },
@@ -264,7 +264,7 @@ void TFrm_Main::FindMissingLinesIntoResult() {
                 FoundMissingLines found = outcome();
                 Memo3->ReplaceLines(std::move(found.entries));
                 PaneToolTip::Of(*Memo3)->SetNote(
-                    QStringLiteral("마지막 비교에서 찾은 줄: %1").arg(found.count));
+                    tr("마지막 비교에서 찾은 줄: %1").arg(found.count));
                 AppendResultToDailyLog(quillfen::PaneSnapshot(Memo3->list()), right);
             });
         });
@@ -308,8 +308,7 @@ void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
                 result_marks_->Set(std::move(found.marks));
                 if (found.near_misses > 0) {
                     PaneToolTip::Of(*Memo3)->SetNote(
-                        QStringLiteral(
-                            "마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
+                        tr("마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
                             .arg(result.Count())
                             .arg(found.near_misses));
                 }

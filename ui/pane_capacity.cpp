@@ -3,6 +3,7 @@
 #include "ui/text/file_name.h"
 
 #include <sys/resource.h>
+#include <QCoreApplication>
 
 #include <QFile>
 #include <algorithm>
@@ -89,7 +90,8 @@ std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint
     if (needed <= Usable(available)) {
         return std::nullopt;
     }
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "PaneCapacity",
                "파일이 너무 커서 읽을 수 없습니다 (%1 MB 파일에 메모리가 약 %2 MB 필요하지만 "
                "%3 MB만 남아 있습니다)")
         .arg(Megabytes(file_bytes), Megabytes(needed), Megabytes(available));
@@ -101,7 +103,8 @@ std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t ut
     if (needed <= Usable(available)) {
         return std::nullopt;
     }
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "PaneCapacity",
                "파일이 너무 커서 목록에 담을 수 없습니다 (%1줄에 메모리가 약 %2 MB "
                "필요하지만 %3 MB만 남아 있습니다)")
         .arg(QString::number(entries), Megabytes(needed), Megabytes(available));

@@ -1,5 +1,7 @@
 #include "ui/pane_tooltip.h"
 
+#include <QCoreApplication>
+
 #include "ui/pane/list_pane.h"
 
 PaneToolTip::PaneToolTip(ListPane* pane)
@@ -24,7 +26,8 @@ void PaneToolTip::Update() {
         return;
     }
     shown_entries_ = entries;
-    QString text = description_ + QStringLiteral("\n항목 %1줄").arg(entries);
+    QString text =
+        description_ + QCoreApplication::translate("PaneToolTip", "\n항목 %1줄").arg(entries);
     if (!note_.isEmpty()) {
         text += QStringLiteral("\n") + note_;
     }

@@ -1,5 +1,6 @@
 #include "ui/result_marks.h"
 
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPalette>
@@ -75,6 +76,6 @@ void ResultMarks::AddActions(QMenu* menu, QPoint at) {
     }
     const std::size_t right_line = *mark->second.right_line;
     menu->addSeparator();
-    menu->addAction(QStringLiteral("오른쪽에서 보기"), this,
+    menu->addAction(QCoreApplication::translate("ResultMarks", "오른쪽에서 보기"), this,
                     [this, right_line] { show_right_(right_line); });
 }

@@ -184,6 +184,28 @@ else
   echo "FAIL: without its window program (status $status, error: $(head -n 1 err))"
 fi
 
+# The words follow the desktop's first language: ours in English under an
+# English one, Korean (the source words) under Korean, Qt's own in Korean
+# where Qt's translations are installed.
+in_language() {
+  local language=$1
+  shift
+  env LC_ALL= LC_MESSAGES= LANGUAGE= LANG="$language" "$program" "$@" > out 2> err
+  status=$?
+}
+in_language en_US.UTF-8 -m left.txt
+tally "an English error" ended_with 2 "quillfen: --missing needs exactly two files"
+in_language en_US.UTF-8 --help
+tally "English help" grep -q "^Compares two lists of lines." out
+in_language ko_KR.UTF-8 -m left.txt
+tally "a Korean error" ended_with 2 "quillfen: --missing에는 파일이 꼭 두 개"
+in_language ko_KR.UTF-8 --help
+tally "Korean help" grep -q "^두 줄 목록을 비교합니다." out
+if [[ -r /usr/share/qt6/translations/qtbase_ko.qm ]]; then
+  in_language ko_KR.UTF-8 --frobnicate
+  tally "Qt's parser in Korean" ended_with 2 "quillfen: 알 수 없는 옵션"
+fi
+
 # The shell completions: bash's offers the options and then files; zsh's
 # at least reads. Skipped where the shells' completion systems are missing.
 if [[ -r /usr/share/bash-completion/bash_completion ]]; then

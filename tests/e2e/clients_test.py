@@ -68,16 +68,20 @@ def shot(name):
 class Window:
     """The program with its window, started in a folder of its own."""
 
-    def __init__(self, name, *files):
+    def __init__(self, name, *files, language=None,
+                 panes=("왼쪽 목록", "오른쪽 목록", "결과 목록")):
         self.folder = os.path.join(WORK, name)
         os.makedirs(self.folder)
-        self.process = subprocess.Popen([PROGRAM, *files], cwd=self.folder,
+        environment = dict(os.environ)
+        if language:
+            environment.update(LC_ALL="", LC_MESSAGES="", LANGUAGE="", LANG=language)
+        self.process = subprocess.Popen([PROGRAM, *files], cwd=self.folder, env=environment,
                                         stdout=subprocess.DEVNULL,
                                         stderr=open(os.path.join(ARTIFACTS, name + ".log"), "w"))
         self.app = wait_for("the program on the accessibility bus", self._find_app, 20)
-        self.left = self._pane("왼쪽 목록")
-        self.right = self._pane("오른쪽 목록")
-        self.result = self._pane("결과 목록")
+        self.left = self._pane(panes[0])
+        self.right = self._pane(panes[1])
+        self.result = self._pane(panes[2])
         self.window_id = wait_for("the window", lambda: run(
             "xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)).split()[0]).decode()
         # No window manager here: the window is given the keyboard directly.
@@ -363,6 +367,20 @@ def check_screen_reader_edits_wait_out_the_work(big, half):
         window.close()
 
 
+def check_the_window_speaks_the_desktops_language():
+    # Under an English desktop the window's words are English, as a screen
+    # reader reads them; a Korean one keeps the Korean source words.
+    for language, panes in (("en_US.UTF-8", ("Left list", "Right list", "Result list")),
+                            ("ko_KR.UTF-8", ("왼쪽 목록", "오른쪽 목록", "결과 목록"))):
+        window = Window("language-" + language, language=language, panes=panes)
+        try:
+            description = window.left.description
+            assert description.startswith("The left list." if language.startswith("en")
+                                          else "왼쪽 목록입니다."), description
+        finally:
+            window.close()
+
+
 def main():
     big = write("big.txt", b"".join(b"line %d\n" % n for n in range(1_000_000)))
     half = write("half.txt", b"".join(b"line %d\n" % n for n in range(0, 1_000_000, 2)))
@@ -394,6 +412,14 @@ def main():
                     window = Window("again-%d" % failed)
     finally:
         window.close()
+    for check in (check_the_window_speaks_the_desktops_language,):
+        try:
+            check()
+            passed += 1
+        except Exception:
+            failed += 1
+            print("FAIL:", check.__name__)
+            traceback.print_exc()
     try:
         check_screen_reader_edits_wait_out_the_work(big, half)
         passed += 1

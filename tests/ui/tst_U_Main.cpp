@@ -28,7 +28,7 @@
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
 #include "ui/text/file_name.h"
-#include "ui/text/qt_translations.h"
+#include "ui/text/translations.h"
 
 using namespace quillfen::testing;
 using Lines = std::vector<std::string>;
@@ -76,8 +76,8 @@ class TestMainWindow : public QObject {
     void keysInTheLeftPaneRunTheComparison_data();
     void keysInTheLeftPaneRunTheComparison();
     void toolTipsTellCountsAndEncodings();
-    void qtsOwnWordsFollowTheLocale_data();
-    void qtsOwnWordsFollowTheLocale();
+    void wordsFollowTheDesktopsLanguage_data();
+    void wordsFollowTheDesktopsLanguage();
 
     void nearMissesAreMarkedAndExplained();
     void nearMissMarksGoWhenTheRightPaneChanges();
@@ -761,39 +761,55 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
              qPrintable(right->toolTip()));
 }
 
-void TestMainWindow::qtsOwnWordsFollowTheLocale_data() {
+void TestMainWindow::wordsFollowTheDesktopsLanguage_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("left_name");
+    QTest::addColumn<QString>("no_such_file");
     QTest::newRow("Korean") << "ko_KR"
-                            << "확인";
+                            << "확인"
+                            << "왼쪽 목록"
+                            << "파일이 존재하지 않습니다";
+    QTest::newRow("English") << "en_US"
+                             << "OK"
+                             << "Left list"
+                             << "The file does not exist";
+    // A language we have no words for keeps the Korean source words.
     QTest::newRow("C") << "C"
-                       << "OK";
+                       << "OK"
+                       << "왼쪽 목록"
+                       << "파일이 존재하지 않습니다";
 }
 
-void TestMainWindow::qtsOwnWordsFollowTheLocale() {
+void TestMainWindow::wordsFollowTheDesktopsLanguage() {
     QFETCH(QString, locale);
     QFETCH(QString, ok);
-    const QtTranslations translations{QLocale(locale)};
-    if (locale != "C" && !translations.loaded()) {
+    QFETCH(QString, left_name);
+    QFETCH(QString, no_such_file);
+    const Translations translations{QLocale(locale)};
+    if (locale == "ko_KR" && !translations.qt_loaded()) {
         QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
     }
+    // The window as the language makes it: its form's words, the code's, Qt's.
+    window_ = std::make_unique<TFrm_Main>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QCOMPARE(Control<ListPane>("Memo1")->accessibleName(), left_name);
+    QCOMPARE(Control<QPushButton>("Button1")->text(), QStringLiteral("Button1"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Quillfen"));
+    SeenBox box;
     QString button;
+    CancelNextFileChooser();
     OnNextModal([&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            button = box->button(QMessageBox::Ok)->text().remove(u'&');
-            QTest::keyClick(box, Qt::Key_Return);
-        } else {
-            QTest::keyClick(modal, Qt::Key_Escape);
-            OnNextModal([&](QWidget* next) {
-                if (auto* box = qobject_cast<QMessageBox*>(next)) {
-                    button = box->button(QMessageBox::Ok)->text().remove(u'&');
-                }
-                QTest::keyClick(next, Qt::Key_Return);
-            });
+        if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+            box.text = message->text();
+            button = message->button(QMessageBox::Ok)->text().remove(u'&');
         }
+        QTest::keyClick(modal, Qt::Key_Return);
     });
     // A cancelled choice shows the information box with its one button.
     ClickButton("Button1");
+    QCOMPARE(box.text, no_such_file);
     QCOMPARE(button, ok);
 }
 
@@ -973,19 +989,12 @@ void TestMainWindow::inputDuringALongLoadIsThrownAway() {
     Control<ListPane>("Memo2")->setPlainText(QStringLiteral("other\n"));
     QWidget* viewport = left->viewport();
     OnceDuringLoad(Control<QProgressBar>("ProgressBar2"), [&] {
-        // As a user's impatient clicks and keys would arrive meanwhile.
-        const QPointF at(10, 10);
-        const QPointF global = viewport->mapToGlobal(at);
+        // A user's impatient clicks and keys, while the load runs.
         for (int click = 0; click < 3; ++click) {
-            QCoreApplication::postEvent(
-                viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                          Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(
-                viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                          Qt::NoButton, Qt::NoModifier));
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(10, 10));
         }
-        QCoreApplication::postEvent(
-            left, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QTest::keyClick(left, Qt::Key_A);
+        QTest::keyClick(left, Qt::Key_F5);
     });
     QMimeData drop;
     drop.setUrls({QUrl::fromLocalFile(big)});

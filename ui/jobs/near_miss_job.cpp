@@ -1,5 +1,6 @@
 #include "ui/jobs/near_miss_job.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "core/compare/near_miss.h"
@@ -27,13 +28,15 @@ NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
             if (shown.size() > kShownRightText) {
                 shown = shown.left(kShownRightText) + QStringLiteral("…");
             }
-            found.marks[k] = {QStringLiteral("오른쪽 %1번째 줄 '%2'과 다릅니다: %3")
-                                  .arg(near[k]->right_index + 1)
-                                  .arg(shown, differences.join(QStringLiteral(", "))),
-                              near[k]->right_index};
+            found.marks[k] = {
+                QCoreApplication::translate("NearMisses", "오른쪽 %1번째 줄 '%2'과 다릅니다: %3")
+                    .arg(near[k]->right_index + 1)
+                    .arg(shown, differences.join(QStringLiteral(", "))),
+                near[k]->right_index};
             ++found.near_misses;
         } else if (const auto blank = quillfen::DescribeLooksBlank(missing[k])) {
-            found.marks[k] = {QStringLiteral("빈 줄처럼 보이지만 이런 문자가 있습니다: %1")
+            found.marks[k] = {QCoreApplication::translate(
+                                  "NearMisses", "빈 줄처럼 보이지만 이런 문자가 있습니다: %1")
                                   .arg(QString::fromStdString(*blank)),
                               std::nullopt};
         }

@@ -1,5 +1,6 @@
 #include "ui/jobs/pane_load_job.h"
 
+#include <QCoreApplication>
 #include <new>
 
 #include "core/text/text_file_reading.h"
@@ -23,6 +24,8 @@ LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString&
         loaded.entries = quillfen::EntryChunksOf(std::move(file.lines));
         return loaded;
     } catch (const std::bad_alloc&) {
-        throw PaneTooLargeError(QStringLiteral("메모리가 부족합니다:\n") + DisplayedFileName(name));
+        throw PaneTooLargeError(
+            QCoreApplication::translate("PaneCapacity", "메모리가 부족합니다:\n") +
+            DisplayedFileName(name));
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/text/error_text.h"
 
+#include <QCoreApplication>
 #include <new>
 
 #include "core/log/daily_log.h"
@@ -12,25 +13,27 @@ QString DescribeOperation(quillfen::FileOperation operation) {
     using quillfen::FileOperation;
     switch (operation) {
         case FileOperation::Open:
-            return QStringLiteral("파일을 열 수 없습니다");
+            return QCoreApplication::translate("ErrorText", "파일을 열 수 없습니다");
         case FileOperation::Read:
-            return QStringLiteral("파일을 읽을 수 없습니다");
+            return QCoreApplication::translate("ErrorText", "파일을 읽을 수 없습니다");
         case FileOperation::CreateDirectory:
-            return QStringLiteral("폴더를 만들 수 없습니다");
+            return QCoreApplication::translate("ErrorText", "폴더를 만들 수 없습니다");
         case FileOperation::Write:
-            return QStringLiteral("파일에 쓸 수 없습니다");
+            return QCoreApplication::translate("ErrorText", "파일에 쓸 수 없습니다");
         case FileOperation::Close:
-            return QStringLiteral("파일을 닫을 수 없습니다");
+            return QCoreApplication::translate("ErrorText", "파일을 닫을 수 없습니다");
     }
-    return QStringLiteral("파일을 다룰 수 없습니다");
+    return QCoreApplication::translate("ErrorText", "파일을 다룰 수 없습니다");
 }
 
 QString DescribeReason(const std::error_code& reason) {
     if (reason == quillfen::FileProblem::NotRegularFile) {
-        return QStringLiteral("일반 파일이 아닙니다 (폴더, 장치, 파이프는 읽지 않습니다)");
+        return QCoreApplication::translate(
+            "ErrorText", "일반 파일이 아닙니다 (폴더, 장치, 파이프는 읽지 않습니다)");
     }
     if (reason == quillfen::FileProblem::LockedByAnotherProgram) {
-        return QStringLiteral("다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
+        return QCoreApplication::translate("ErrorText",
+                                           "다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
     }
     return QString::fromLocal8Bit(reason.message());
 }
@@ -45,8 +48,9 @@ QString DescribeFileError(const quillfen::FileError& error) {
 
 QString DescribeError(const std::exception& error) {
     if (const auto* log_error = dynamic_cast<const quillfen::DailyLogError*>(&error)) {
-        return QStringLiteral("일일 기록에 쓰지 못했습니다.\n") + DescribeFileError(*log_error) +
-               QStringLiteral("\n결과 %1줄 중 %2줄이 기록되었습니다.")
+        return QCoreApplication::translate("ErrorText", "일일 기록에 쓰지 못했습니다.\n") +
+               DescribeFileError(*log_error) +
+               QCoreApplication::translate("ErrorText", "\n결과 %1줄 중 %2줄이 기록되었습니다.")
                    .arg(log_error->lines_requested())
                    .arg(log_error->lines_written());
     }
@@ -57,9 +61,10 @@ QString DescribeError(const std::exception& error) {
         return worded->message();
     }
     if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-        return QStringLiteral("메모리가 부족합니다.");
+        return QCoreApplication::translate("ErrorText", "메모리가 부족합니다.");
     }
-    return QStringLiteral("오류가 발생했습니다:\n") + QString::fromLocal8Bit(error.what());
+    return QCoreApplication::translate("ErrorText", "오류가 발생했습니다:\n") +
+           QString::fromLocal8Bit(error.what());
 }
 
 QString DescribeErrorOnOneLine(const std::exception& error) {
