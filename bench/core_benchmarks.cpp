@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <unicode/ustring.h>
+
+#include <cstring>
 #include "core/compare/line_set.h"
 #include "core/compare/missing_lines.h"
 #include "core/log/daily_log.h"
@@ -70,6 +73,50 @@ void BM_DecodeUtf8(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_DecodeUtf8)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same lines in UTF-16 LE with its byte-order mark.
+std::string ToUtf16(const std::string& utf8) {
+    std::string bytes = "\xFF\xFE";
+    std::u16string units(utf8.size(), u'\0');
+    std::int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(units.data(), static_cast<std::int32_t>(units.size()), &length, utf8.data(),
+                  static_cast<std::int32_t>(utf8.size()), &status);
+    bytes.append(reinterpret_cast<const char*>(units.data()), std::size_t(length) * 2);
+    return bytes;
+}
+
+void BM_DecodeUtf16(benchmark::State& state) {
+    const std::string text = ToUtf16(Join(MakeLines(state.range(0), 1), "\r\n"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DecodeText(std::string(text)));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeUtf16)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// ICU's own UTF-16 to UTF-8, as the floor of what a library gives: it
+// replaces a unit that is no character by U+FFFD instead of keeping its
+// bytes, and counts no damaged lines.
+void BM_DecodeUtf16WithIcu(benchmark::State& state) {
+    const std::string text = ToUtf16(Join(MakeLines(state.range(0), 1), "\r\n"));
+    for (auto _ : state) {
+        const std::string copy(text);
+        std::u16string units((copy.size() - 2) / 2, u'\0');
+        std::memcpy(units.data(), copy.data() + 2, units.size() * 2);
+        std::string utf8(units.size() * 3, '\0');
+        std::int32_t length = 0;
+        std::int32_t substitutions = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strToUTF8WithSub(utf8.data(), static_cast<std::int32_t>(utf8.size()), &length,
+                           units.data(), static_cast<std::int32_t>(units.size()), 0xFFFD,
+                           &substitutions, &status);
+        utf8.resize(static_cast<std::size_t>(length));
+        benchmark::DoNotOptimize(utf8);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_DecodeUtf16WithIcu)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeCp949(benchmark::State& state) {
     const std::string text = ToCp949Like(state.range(0));

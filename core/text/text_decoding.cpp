@@ -82,47 +82,89 @@ bool IsLineEnd(char32_t code_point) {
     return code_point == U'\n' || code_point == U'\r';
 }
 
+// Writes `code_point` as UTF-8 at `out`; returns the end.
+char* PutCodePoint(char* out, char32_t code_point) {
+    if (code_point < 0x80) {
+        *out++ = static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code_point >> 18));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return out;
+}
+
 // Decodes UTF-16 (kBytes 2) or UTF-32 (kBytes 4), named `encoding`. A unit
 // that is no character (an unpaired surrogate, a UTF-32 value past U+10FFFF)
 // and bytes left over at the end are kept by rule 5, byte by byte in file
-// order; each line that holds one is counted as damaged.
+// order; each line that holds one is counted as damaged. Written a block of
+// units at a time straight into the text, with room for the block's worst.
 template <std::size_t kBytes>
 DecodedText DecodeWideText(std::string_view bytes, bool big_endian, TextEncoding encoding) {
+    constexpr std::size_t kBlock = 4096;
+    // A unit kept byte by byte takes two bytes of UTF-8 for each of its own.
+    constexpr std::size_t kMostPerUnit = 2 * kBytes;
+    constexpr std::size_t kRoomForABlock = kBlock * kMostPerUnit;
     DecodedText decoded{{}, encoding};
+    std::string& text = decoded.utf8;
     const std::size_t units = bytes.size() / kBytes;
-    std::string& out = decoded.utf8;
-    out.reserve(bytes.size() * 3 / kBytes);
+    // Hangul takes three bytes for its two: enough for most texts at once.
+    text.resize(bytes.size() * 3 / kBytes + kRoomForABlock + 2 * kMostPerUnit);
+    std::size_t used = 0;
     bool line_damaged = false;
-    const auto keep_bytes = [&](std::size_t from, std::size_t count) {
+    const auto keep_bytes = [&](char* out, std::size_t from, std::size_t count) {
         for (std::size_t k = 0; k < count; ++k) {
-            AppendRawByte(out, static_cast<std::uint8_t>(bytes[from + k]));
+            out = PutCodePoint(out, static_cast<std::uint8_t>(bytes[from + k]));
         }
         line_damaged = true;
+        return out;
     };
-    for (std::size_t index = 0; index < units; ++index) {
-        const char32_t first = UnitAt<kBytes>(bytes, index, big_endian);
-        const bool surrogate = first >= 0xD800 && first <= 0xDFFF;
-        if (kBytes == 2 && first <= 0xDBFF && surrogate && index + 1 < units) {
-            const char32_t second = UnitAt<kBytes>(bytes, index + 1, big_endian);
-            if (second >= 0xDC00 && second <= 0xDFFF) {
-                AppendCodePoint(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
-                ++index;
+    for (std::size_t index = 0; index < units;) {
+        if (text.size() - used < kRoomForABlock + 2 * kMostPerUnit) {
+            text.resize(text.size() + text.size() / 2 + kRoomForABlock);
+        }
+        char* out = text.data() + used;
+        for (const std::size_t block_end = std::min(units, index + kBlock); index < block_end;
+             ++index) {
+            const char32_t first = UnitAt<kBytes>(bytes, index, big_endian);
+            if (first < 0x80) {
+                *out++ = static_cast<char>(first);
+                if (IsLineEnd(first)) {
+                    decoded.damaged_lines += line_damaged;
+                    line_damaged = false;
+                }
                 continue;
             }
+            const bool surrogate = first >= 0xD800 && first <= 0xDFFF;
+            if (kBytes == 2 && first <= 0xDBFF && surrogate && index + 1 < units) {
+                const char32_t second = UnitAt<kBytes>(bytes, index + 1, big_endian);
+                if (second >= 0xDC00 && second <= 0xDFFF) {
+                    out = PutCodePoint(out, 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
+                    ++index;
+                    continue;
+                }
+            }
+            if (surrogate || first > 0x10FFFF) {
+                out = keep_bytes(out, kBytes * index, kBytes);
+                continue;
+            }
+            out = PutCodePoint(out, first);
         }
-        if (surrogate || first > 0x10FFFF) {
-            keep_bytes(kBytes * index, kBytes);
-            continue;
-        }
-        AppendCodePoint(out, first);
-        if (IsLineEnd(first)) {
-            decoded.damaged_lines += line_damaged;
-            line_damaged = false;
-        }
+        used = static_cast<std::size_t>(out - text.data());
     }
     if (bytes.size() % kBytes != 0) {
-        keep_bytes(kBytes * units, bytes.size() % kBytes);
+        used = static_cast<std::size_t>(
+            keep_bytes(text.data() + used, kBytes * units, bytes.size() % kBytes) - text.data());
     }
+    text.resize(used);
     decoded.damaged_lines += line_damaged;
     return decoded;
 }
