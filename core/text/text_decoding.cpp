@@ -26,25 +26,29 @@ constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
 constexpr std::string_view kUtf32LittleEndianBom{"\xFF\xFE\0\0", 4};
 constexpr std::string_view kUtf32BigEndianBom{"\0\0\xFE\xFF", 4};
 
+// Writes `code_point` as UTF-8 at `out`; returns the end.
+char* PutCodePoint(char* out, char32_t code_point) {
+    if (code_point < 0x80) {
+        *out++ = static_cast<char>(code_point);
+    } else if (code_point < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    } else if (code_point < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (code_point >> 18));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+    }
+    return out;
+}
+
 void AppendCodePoint(std::string& out, char32_t code_point) {
     char encoded[4];
-    std::size_t length = 0;
-    if (code_point < 0x80) {
-        encoded[length++] = static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        encoded[length++] = static_cast<char>(0xC0 | (code_point >> 6));
-        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        encoded[length++] = static_cast<char>(0xE0 | (code_point >> 12));
-        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        encoded[length++] = static_cast<char>(0xF0 | (code_point >> 18));
-        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        encoded[length++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        encoded[length++] = static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-    out.append(encoded, length);
+    out.append(encoded, static_cast<std::size_t>(PutCodePoint(encoded, code_point) - encoded));
 }
 
 // A byte that no encoding rule accepts, kept as the character of its value.
@@ -80,26 +84,6 @@ char32_t UnitAt(std::string_view bytes, std::size_t index, bool big_endian) {
 
 bool IsLineEnd(char32_t code_point) {
     return code_point == U'\n' || code_point == U'\r';
-}
-
-// Writes `code_point` as UTF-8 at `out`; returns the end.
-char* PutCodePoint(char* out, char32_t code_point) {
-    if (code_point < 0x80) {
-        *out++ = static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (code_point >> 6));
-        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (code_point >> 12));
-        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (code_point >> 18));
-        *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-    return out;
 }
 
 // Decodes UTF-16 (kBytes 2) or UTF-32 (kBytes 4), named `encoding`. A unit
