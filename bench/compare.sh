@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Runs, on the same pair of generated lists, in alternation, several times
-# each: `quillfen --missing` (on all cores, and on one), DuckDB's query (from
-# the npm package, installed into build/bench-peers when missing), awk,
-# Python, grep and sort | comm; prints each one's median wall time, its peak
-# memory and its time against ours, and checks that the outputs agree (sort |
-# comm answers in sorted order without duplicates, so it is only compared as
-# a sorted set). The lists are first trimmed and stripped of blank lines, so
-# that every tool's rules give the same answer.
-# Usage: bench/compare.sh [SIZE] (default 1000000; RUNS=5 by default)
+# each: `quillfen --missing` (on all cores, and on one), the floor that it is
+# measured against (bench/floor_missing.cpp, all cores and one), DuckDB's
+# query (from the npm package, installed into build/bench-peers when missing;
+# its query alone is a row of its own), gawk and mawk (each under LC_ALL=C,
+# their fastest honest form), Python on bytes and on text, grep and sort |
+# comm; prints each one's median wall time, its peak memory and its time
+# against ours, and checks that the outputs agree (sort | comm answers in
+# sorted order without duplicates, so it is only compared as a sorted set).
+# A run over 60 s is stopped and reported as such. The lists are first
+# trimmed and stripped of blank lines, so that every tool's rules give the
+# same answer. ripgrep is no peer: Debian 12's `rg -Fxvf` prints every left
+# line, and `rg -xvf` aborts.
+# Usage: bench/compare.sh [SIZE] (default 1000000, 10000000 works too; RUNS=5 by default)
 set -euo pipefail
 size=${1:-1000000}
 runs=${RUNS:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
 driver="$root/build/release/quillfen"
+floor="$root/build/release/bench/floor_missing"
 data="$root/build/bench-data"
 peers="$root/build/bench-peers"
 
-[[ -x "$driver" ]] || { echo "build the release preset first: $driver is missing" >&2; exit 1; }
+[[ -x "$driver" && -x "$floor" ]] ||
+  { echo "build the release preset first: $driver or $floor is missing" >&2; exit 1; }
+for tool in gawk mawk; do
+  command -v "$tool" > /dev/null || { echo "$tool is missing: bash scripts/install-deps.sh --tests" >&2; exit 1; }
+done
 if [[ ! -d "$peers/node_modules/@duckdb/node-api" ]]; then
   mkdir -p "$peers"
   (cd "$peers" && npm install --no-audit --no-fund @duckdb/node-api@1.5.6-r.1 > npm.log 2>&1) ||
@@ -35,15 +45,25 @@ sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_$size.txt" > "$b"
 python_program='import sys
 right = set(open(sys.argv[2], encoding="utf-8").read().splitlines())
 sys.stdout.writelines(line + "\n" for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line not in right)'
-tools=(quillfen quillfen_1core duckdb awk python grep sort_comm)
+python_bytes_program='import sys
+right = set(open(sys.argv[2], "rb").read().splitlines())
+sys.stdout.buffer.writelines(line + b"\n" for line in open(sys.argv[1], "rb").read().splitlines() if line not in right)'
+awk_program='NR==FNR{a[$0];next} !($0 in a)'
+tools=(quillfen quillfen_1core floor floor_1core duckdb gawk mawk python_bytes python grep sort_comm)
 declare -A commands=(
   [quillfen]="'$driver' --missing '$a' '$b'"
   [quillfen_1core]="taskset -c 0 '$driver' --missing '$a' '$b'"
+  [floor]="'$floor' '$a' '$b'"
+  [floor_1core]="taskset -c 0 '$floor' '$a' '$b' 1"
   [duckdb]="node '$peers/duckdb_missing.mjs' '$a' '$b' 2>> '$out/duckdb.query'"
-  [awk]="awk 'NR==FNR{a[\$0];next} !(\$0 in a)' '$b' '$a'"
+  [gawk]="LC_ALL=C gawk '$awk_program' '$b' '$a'"
+  [mawk]="LC_ALL=C mawk '$awk_program' '$b' '$a'"
+  [python_bytes]="python3 -c '$python_bytes_program' '$a' '$b'"
   [python]="python3 -c '$python_program' '$a' '$b'"
   [grep]="LC_ALL=C grep -Fxvf '$b' '$a'"
-  [sort_comm]="LC_ALL=C comm -23 <(LC_ALL=C sort -u '$a') <(LC_ALL=C sort -u '$b')"
+  # Sorted into files first, so that time waits for both sorts and counts
+  # their memory too (bash does not wait for process substitutions).
+  [sort_comm]="LC_ALL=C sort -u '$a' > '$out/sa' && LC_ALL=C sort -u '$b' > '$out/sb' && LC_ALL=C comm -23 '$out/sa' '$out/sb'"
 )
 
 for ((run = 0; run < runs; run++)); do
@@ -51,7 +71,11 @@ for ((run = 0; run < runs; run++)); do
     # Wall time from the shell's microsecond clock (time's own has 10 ms
     # steps, too coarse for the small lists); peak memory from time.
     start=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$out/$tool.$run.memory" bash -c "${commands[$tool]}" > "$out/$tool.out" || true
+    if [[ -f "$out/$tool.too_slow" ]]; then
+      continue
+    fi
+    /usr/bin/time -f '%M' -o "$out/$tool.$run.memory" timeout 60 bash -c "${commands[$tool]}" > "$out/$tool.out" ||
+      { [[ $? == 124 ]] && touch "$out/$tool.too_slow"; }
     end=$EPOCHREALTIME
     [[ $tool == quillfen ]] && [[ $run == 0 ]] && LC_ALL=C sort -u "$out/quillfen.out" > "$out/quillfen.sorted"
     echo "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.4f", e - s}') $(tail -n 1 "$out/$tool.$run.memory")" > "$out/$tool.$run.time"
@@ -63,17 +87,23 @@ column_median() { awk -v c="$2" '{print $c}' "$out/$1".*.time | median; }
 ours=$(column_median quillfen 1)
 input_mb=$(du -cm "$a" "$b" | tail -n 1 | cut -f 1)
 echo "size $size: A $(wc -l < "$a") lines, B $(wc -l < "$b") lines, ${input_mb} MB together; $runs runs each"
-printf '%-10s %10s %10s %8s  %s\n' tool seconds peak_MB ratio output
+printf '%-12s %10s %10s %8s  %s\n' tool seconds peak_MB ratio output
 status=0
 for tool in "${tools[@]}"; do
+  if [[ -f "$out/$tool.too_slow" ]]; then
+    printf '%-12s %10s\n' "$tool" "over 60 s, stopped"
+    continue
+  fi
   seconds=$(column_median "$tool" 1)
   peak_kb=$(column_median "$tool" 2)
   if [[ $tool == sort_comm ]]; then
     if cmp -s "$out/$tool.out" "$out/quillfen.sorted"; then agrees="differs, sorted (same set)"; else agrees=DIFFERS; status=1; fi
   elif cmp -s "$out/$tool.out" "$out/quillfen.out"; then agrees=agrees; else agrees=DIFFERS; status=1; fi
-  printf '%-10s %10.3f %10.0f %7.1fx  %s\n' "$tool" "$seconds" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
+  printf '%-12s %10.3f %10.0f %7.1fx  %s\n' "$tool" "$seconds" "$(awk -v k="$peak_kb" 'BEGIN {print k / 1024}')" \
     "$(awk -v t="$seconds" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" "$agrees"
 done
 echo "results: $(wc -l < "$out/quillfen.out") lines"
-echo "duckdb's query alone (median): $(awk '{print $3}' "$out/duckdb.query" | median) s"
+printf '%-12s %10.3f %10s %7.1fx  %s\n' duckdb_query "$(awk '{print $3}' "$out/duckdb.query" | median)" "" \
+  "$(awk -v t="$(awk '{print $3}' "$out/duckdb.query" | median)" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" \
+  "DuckDB's query alone, in its own process"
 exit $status
