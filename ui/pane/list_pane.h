@@ -141,6 +141,11 @@ class ListPane : public QAbstractScrollArea {
 
     // Laying out (pane_layout.cpp).
     std::shared_ptr<const Piece> LayOut(std::size_t overall_piece) const;
+    // Calls `visit(overall_piece, piece, top, last)` for each piece from the
+    // first shown row down, `top` its top in the viewport, until it returns
+    // true, the text ends, or the view is full (unless `past_the_view`).
+    template <typename Visit>
+    void ForEachShownPiece(Visit&& visit, bool past_the_view = false) const;
     // The top of the piece in the viewport, when it is shown.
     std::optional<qreal> PieceTop(std::size_t overall_piece) const;
     std::size_t PieceOf(quillfen::TextPosition position) const;

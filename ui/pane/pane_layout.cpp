@@ -117,22 +117,30 @@ ListPane::Row ListPane::RowOf(TextPosition position) const {
     return {overall, row.isValid() ? row.lineNumber() : 0};
 }
 
+template <typename Visit>
+void ListPane::ForEachShownPiece(Visit&& visit, bool past_the_view) const {
+    qreal y = TopMargin() - LayOut(top_.piece)->layout->lineAt(top_.row).y();
+    for (std::size_t overall = top_.piece; past_the_view || y < viewport()->height(); ++overall) {
+        const auto piece = LayOut(overall);
+        const bool last = overall + 1 >= list_.PieceTotal();
+        if (visit(overall, *piece, y, last) || last) {
+            return;
+        }
+        y += piece->height;
+    }
+}
+
 std::optional<qreal> ListPane::PieceTop(std::size_t overall_piece) const {
-    if (overall_piece < top_.piece) {
-        return std::nullopt;
+    std::optional<qreal> top;
+    if (overall_piece >= top_.piece) {
+        ForEachShownPiece([&](std::size_t overall, const Piece&, qreal y, bool) {
+            if (overall == overall_piece) {
+                top = y;
+            }
+            return top.has_value();
+        });
     }
-    const auto top = LayOut(top_.piece);
-    qreal y = TopMargin() - top->layout->lineAt(top_.row).y();
-    for (std::size_t piece = top_.piece; y < viewport()->height(); ++piece) {
-        if (piece == overall_piece) {
-            return y;
-        }
-        if (piece + 1 >= list_.PieceTotal()) {
-            break;
-        }
-        y += LayOut(piece)->height;
-    }
-    return std::nullopt;
+    return top;
 }
 
 ListPane::Row ListPane::LastTopRow() const {
@@ -238,21 +246,18 @@ void ListPane::paintEvent(QPaintEvent* event) {
     const TextPosition selection_start = SelectionStart();
     const TextPosition selection_end = SelectionEnd();
     const std::size_t caret_piece = PieceOf(caret_);
-    const auto first = LayOut(top_.piece);
-    qreal y = TopMargin() - first->layout->lineAt(top_.row).y();
-    for (std::size_t overall = top_.piece; y < viewport()->height(); ++overall) {
-        const auto piece = LayOut(overall);
-        if (const auto tint = tints_.find(piece->line); tint != tints_.end()) {
-            painter.fillRect(QRectF(0, y, viewport()->width(), piece->height), tint->second);
+    ForEachShownPiece([&](std::size_t overall, const Piece& piece, qreal y, bool) {
+        if (const auto tint = tints_.find(piece.line); tint != tints_.end()) {
+            painter.fillRect(QRectF(0, y, viewport()->width(), piece.height), tint->second);
         }
         QList<QTextLayout::FormatRange> selections;
-        const TextPosition piece_start{piece->line, piece->start};
-        const TextPosition piece_end{piece->line, piece->end};
+        const TextPosition piece_start{piece.line, piece.start};
+        const TextPosition piece_end{piece.line, piece.end};
         if (HasSelection() && selection_start <= piece_end && piece_start <= selection_end) {
             const int from =
-                selection_start <= piece_start ? 0 : IndexInPiece(*piece, selection_start.offset);
-            const int to = piece_end <= selection_end ? static_cast<int>(piece->text.size())
-                                                      : IndexInPiece(*piece, selection_end.offset);
+                selection_start <= piece_start ? 0 : IndexInPiece(piece, selection_start.offset);
+            const int to = piece_end <= selection_end ? static_cast<int>(piece.text.size())
+                                                      : IndexInPiece(piece, selection_end.offset);
             QTextLayout::FormatRange range;
             range.start = from;
             range.length = to - from;
@@ -261,16 +266,13 @@ void ListPane::paintEvent(QPaintEvent* event) {
             selections << range;
         }
         painter.setPen(colours.color(QPalette::Text));
-        piece->layout->draw(&painter, QPointF(kPaneMargin, y), selections, event->rect());
+        piece.layout->draw(&painter, QPointF(kPaneMargin, y), selections, event->rect());
         if (overall == caret_piece && hasFocus() && caret_shown_) {
-            piece->layout->drawCursor(&painter, QPointF(kPaneMargin, y),
-                                      IndexInPiece(*piece, caret_.offset) + preedit_cursor_, 1);
+            piece.layout->drawCursor(&painter, QPointF(kPaneMargin, y),
+                                     IndexInPiece(piece, caret_.offset) + preedit_cursor_, 1);
         }
-        y += piece->height;
-        if (overall + 1 >= list_.PieceTotal()) {
-            break;
-        }
-    }
+        return false;
+    });
 }
 
 void ListPane::resizeEvent(QResizeEvent* event) {
@@ -308,39 +310,34 @@ QRect ListPane::CaretRect() const {
 }
 
 TextPosition ListPane::PositionAt(QPoint point) const {
-    const auto first = LayOut(top_.piece);
-    qreal y = TopMargin() - first->layout->lineAt(top_.row).y();
-    if (point.y() < TopMargin()) {
-        point.setY(TopMargin());
-    }
-    for (std::size_t overall = top_.piece;; ++overall) {
-        const auto piece = LayOut(overall);
-        const bool last = overall + 1 >= list_.PieceTotal();
-        if (point.y() < y + piece->height || last) {
-            const int count = piece->layout->lineCount();
+    point.setY(std::max(point.y(), TopMargin()));
+    TextPosition found;
+    // Below the view too: a drag past the bottom selects on.
+    ForEachShownPiece(
+        [&](std::size_t, const Piece& piece, qreal y, bool last) {
+            if (point.y() >= y + piece.height && !last) {
+                return false;
+            }
+            const int count = piece.layout->lineCount();
             int row = 0;
-            while (row + 1 < count && point.y() >= y + piece->layout->lineAt(row + 1).y()) {
+            while (row + 1 < count && point.y() >= y + piece.layout->lineAt(row + 1).y()) {
                 ++row;
             }
-            const int index = piece->layout->lineAt(row).xToCursor(point.x() - kPaneMargin);
-            return {piece->line, OffsetOfIndex(*piece, index)};
-        }
-        y += piece->height;
-    }
+            const int index = piece.layout->lineAt(row).xToCursor(point.x() - kPaneMargin);
+            found = {piece.line, OffsetOfIndex(piece, index)};
+            return true;
+        },
+        true);
+    return found;
 }
 
 std::optional<std::size_t> ListPane::LineAt(QPoint point) const {
-    const auto first = LayOut(top_.piece);
-    qreal y = TopMargin() - first->layout->lineAt(top_.row).y();
-    for (std::size_t overall = top_.piece; y < viewport()->height(); ++overall) {
-        const auto piece = LayOut(overall);
-        if (point.y() >= y && point.y() < y + piece->height) {
-            return piece->line;
+    std::optional<std::size_t> line;
+    ForEachShownPiece([&](std::size_t, const Piece& piece, qreal y, bool) {
+        if (point.y() >= y && point.y() < y + piece.height) {
+            line = piece.line;
         }
-        y += piece->height;
-        if (overall + 1 >= list_.PieceTotal()) {
-            break;
-        }
-    }
-    return std::nullopt;
+        return line.has_value();
+    });
+    return line;
 }
