@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/compare/line_set.h"
+#include "core/log/line_pieces.h"
 #include "core/text/line_splitting.h"
 #include "core/text/trim.h"
 
@@ -187,15 +188,17 @@ std::size_t TextLineTable::WriteLackingLinesOf(std::string_view run, std::string
                                                std::vector<std::string>& pieces) const {
     constexpr std::size_t kPiece = std::size_t{64} << 10;
     std::size_t count = 0;
+    LinePieces out(line_end, kPiece);
     ForEachLackingLine(run, [&](std::string_view line) {
-        const std::size_t size = line.size() + line_end.size();
-        if (pieces.empty() || pieces.back().size() + size > pieces.back().capacity()) {
-            pieces.emplace_back().reserve(std::max(kPiece, size));
+        if (out.Full(line)) {
+            pieces.push_back(out.Take());
         }
-        pieces.back().append(line);
-        pieces.back().append(line_end);
+        out.Add(line);
         ++count;
     });
+    if (!out.empty()) {
+        pieces.push_back(out.Take());
+    }
     return count;
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/log/line_pieces.h"
 #include "core/system/posix_file.h"
 #include "core/text/trim.h"
 
@@ -74,12 +75,11 @@ class DailyLogWriter {
             OpenDayFile(now);
         }
         const std::string_view line = Trim(text);
-        if (!piece_.empty() && piece_.size() + line.size() + kLineEnd.size() > kPieceLimit) {
+        if (piece_.Full(line)) {
             Flush();
         }
-        piece_.append(line);
-        piece_.append(kLineEnd);
-        line_ends_.push_back(piece_.size());
+        piece_.Add(line);
+        line_ends_.push_back(piece_.piece().size());
     }
 
     void Finish() {
@@ -109,14 +109,14 @@ class DailyLogWriter {
         EndUnfinishedLine(file_);
         std::size_t written = 0;
         try {
-            WriteAll(file_, piece_, written);
+            WriteAll(file_, piece_.piece(), written);
         } catch (const FileError&) {
             lines_written_ += WholeLinesWithin(written);
             DropPartialLine(written - WholeLineBytesWithin(written));
             throw;
         }
         lines_written_ += line_ends_.size();
-        piece_.clear();
+        piece_.Clear();
         line_ends_.clear();
     }
 
@@ -148,7 +148,7 @@ class DailyLogWriter {
     const std::filesystem::path directory_;
     PosixFile file_;
     Clock::time_point next_midnight_{};
-    std::string piece_;
+    LinePieces piece_{kLineEnd, kPieceLimit};
     std::vector<std::size_t> line_ends_;
     std::size_t lines_written_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/log/line_pieces.h"
 #include "core/system/file_error.h"
 #include "core/system/posix_file.h"
 
@@ -15,8 +16,7 @@ constexpr std::size_t kLinesFetchedAhead = 16;
 
 OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
                      std::span<const std::string_view> lines, std::string_view line_end) {
-    std::string piece;
-    piece.reserve(kPieceBytes + 4096);
+    LinePieces pieces(line_end, kPieceBytes);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         // Lines picked out of a long text are each somewhere else in memory:
         // asked for some lines ahead, they have arrived when copied.
@@ -24,17 +24,16 @@ OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
             __builtin_prefetch(lines[index + kLinesFetchedAhead].data());
         }
         const std::string_view line = lines[index];
-        if (!piece.empty() && piece.size() + line.size() + line_end.size() > kPieceBytes) {
-            if (!WriteAllUnlessReaderGone(descriptor, name, piece)) {
+        if (pieces.Full(line)) {
+            if (!WriteAllUnlessReaderGone(descriptor, name, pieces.piece())) {
                 return OutputEnd::ReaderGone;
             }
-            piece.clear();
+            pieces.Clear();
         }
-        piece.append(line);
-        piece.append(line_end);
+        pieces.Add(line);
     }
-    return WriteAllUnlessReaderGone(descriptor, name, piece) ? OutputEnd::Written
-                                                             : OutputEnd::ReaderGone;
+    return WriteAllUnlessReaderGone(descriptor, name, pieces.piece()) ? OutputEnd::Written
+                                                                      : OutputEnd::ReaderGone;
 }
 
 OutputEnd WriteText(int descriptor, const std::filesystem::path& name, std::string_view text) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quillfen {
+
+// Lines gathered for writing, each followed by its line end (LF, or CR LF
+// for the daily log and --crlf), into pieces of about `piece_bytes`: a piece
+// never cuts a line, and is larger only to hold one line longer than that.
+class LinePieces {
+  public:
+    LinePieces(std::string_view line_end, std::size_t piece_bytes)
+        : line_end_(line_end), piece_bytes_(piece_bytes) {}
+
+    // Whether `line` would make the piece being filled too large: it goes
+    // out first.
+    bool Full(std::string_view line) const {
+        return !piece_.empty() && piece_.size() + line.size() + line_end_.size() > piece_bytes_;
+    }
+    void Add(std::string_view line) {
+        if (piece_.capacity() < piece_bytes_) {
+            // Reserved once, so that a piece never holds twice its size.
+            piece_.reserve(piece_bytes_);
+        }
+        piece_.append(line).append(line_end_);
+    }
+
+    const std::string& piece() const { return piece_; }
+    bool empty() const { return piece_.empty(); }
+    void Clear() { piece_.clear(); }
+    // Hands the piece over; the next line starts a new one.
+    std::string Take() { return std::exchange(piece_, {}); }
+
+  private:
+    std::string_view line_end_;
+    std::size_t piece_bytes_;
+    std::string piece_;
+};
+
+}  // namespace quillfen
