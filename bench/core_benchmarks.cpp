@@ -11,6 +11,10 @@
 #include <vector>
 
 #include <unicode/ustring.h>
+#if __has_include(<xxhash.h>)
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#endif
 
 #include <cstring>
 #include "core/compare/line_set.h"
@@ -149,6 +153,40 @@ std::pair<std::string, std::string> MakeListTexts(std::size_t lines) {
     std::shuffle(right_lines.begin(), right_lines.end(), std::mt19937(4));
     return {Join(left_lines, "\n"), Join(right_lines, "\n")};
 }
+
+// The line hash alone over a million lines as the lists hold them: ours, and
+// XXH3 (Debian's libxxhash-dev) with the same per-run seed, where installed.
+void BM_HashLines(benchmark::State& state) {
+    auto [left_text, right_text] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
+    const LineList lines = SplitTrimmedLines(std::move(left_text));
+    const std::uint64_t seed = ProcessHashSeed();
+    for (auto _ : state) {
+        std::uint64_t all = 0;
+        for (const std::string_view line : lines) {
+            all += LineSet::Hash(line, seed);
+        }
+        benchmark::DoNotOptimize(all);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_HashLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+#if __has_include(<xxhash.h>)
+void BM_HashLinesXxh3(benchmark::State& state) {
+    auto [left_text, right_text] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
+    const LineList lines = SplitTrimmedLines(std::move(left_text));
+    const std::uint64_t seed = ProcessHashSeed();
+    for (auto _ : state) {
+        std::uint64_t all = 0;
+        for (const std::string_view line : lines) {
+            all += XXH3_64bits_withSeed(line.data(), line.size(), seed);
+        }
+        benchmark::DoNotOptimize(all);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_HashLinesXxh3)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+#endif
 
 void BM_FindMissingLines(benchmark::State& state) {
     // As the window has them: each list's lines are views into its own text.

@@ -17,7 +17,7 @@ if [[ ${1:-} == --tests ]]; then
     libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
     xvfb xdotool imagemagick x11-utils dpkg-dev file
     debhelper devscripts lintian fakeroot appstream desktop-file-utils man-db mandoc
-    bash-completion zsh gawk
+    bash-completion zsh gawk libxxhash-dev
     dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
     dconf-gsettings-backend dconf-service libglib2.0-bin
   )
