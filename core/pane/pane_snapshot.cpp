@@ -1,18 +1,34 @@
 #include "core/pane/pane_snapshot.h"
 
+#include <algorithm>
+
+#include "core/system/threads.h"
+
 namespace quillfen {
 
 PaneSnapshot::PaneSnapshot(const PaneList& list)
     : chunks_(list.chunks()), count_(list.Count()), version_(list.version()) {}
 
 std::vector<std::string_view> PaneSnapshot::Entries() const {
-    std::vector<std::string_view> entries;
-    entries.reserve(count_);
-    for (const auto& chunk : chunks_) {
-        const std::size_t wanted = std::min(chunk->lines.size(), count_ - entries.size());
-        entries.insert(entries.end(), chunk->lines.begin(),
-                       chunk->lines.begin() + static_cast<std::ptrdiff_t>(wanted));
+    // Where each chunk's lines go; a million lines are copied by several
+    // threads at once, each its own run of chunks.
+    std::vector<std::size_t> firsts(chunks_.size() + 1, 0);
+    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
+        firsts[chunk + 1] = firsts[chunk] + chunks_[chunk]->lines.size();
     }
+    std::vector<std::string_view> entries(count_);
+    const unsigned threads = count_ < kParallelFrom ? 1 : UsableThreads();
+    const std::size_t per_thread = (chunks_.size() + threads - 1) / threads;
+    RunOnThreads(threads, [&](unsigned thread) {
+        const std::size_t begin = std::min(chunks_.size(), thread * per_thread);
+        const std::size_t end = std::min(chunks_.size(), begin + per_thread);
+        for (std::size_t chunk = begin; chunk < end && firsts[chunk] < count_; ++chunk) {
+            const auto& lines = chunks_[chunk]->lines;
+            const std::size_t wanted = std::min(lines.size(), count_ - firsts[chunk]);
+            std::copy_n(lines.begin(), wanted,
+                        entries.begin() + static_cast<std::ptrdiff_t>(firsts[chunk]));
+        }
+    });
     return entries;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/pane/pane_history.h"
+#include "core/pane/pane_snapshot.h"
 #include "core/text/line_splitting.h"
 #include "tests/support/line_views.h"
 #include "tests/support/pane_reference.h"
@@ -249,6 +250,38 @@ TEST(PaneHistoryTest, RandomEditsUndoAndRedoExactly) {
         }
     }
 }
+
+}  // namespace
+}  // namespace quillfen
+
+namespace quillfen {
+namespace {
+
+// A snapshot shows its moment's entries however the list changes after: the
+// edits below replace, merge and free every chunk the list had. Sizes on both
+// sides of the one the threads copy from.
+class PaneSnapshotTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(PaneSnapshotTest, KeepsTheEntriesOfItsMomentThroughLaterEdits) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < GetParam(); ++i) {
+        lines.push_back("줄 " + std::to_string(i));
+    }
+    PaneList list;
+    list.AppendLines(ViewsOf(lines));
+    const PaneSnapshot snapshot(list);
+    const std::uint64_t version = list.version();
+    for (int edit = 0; edit < 50 && list.LineCount() > 2; ++edit) {
+        list.Replace({0, 1}, {std::min<std::size_t>(list.LineCount() - 1, 3), 0}, "새\n");
+    }
+    list.Clear();
+    EXPECT_EQ(snapshot.version(), version);
+    EXPECT_NE(list.version(), version);
+    EXPECT_EQ(snapshot.Count(), lines.size());
+    EXPECT_THAT(StringsOf(snapshot.Entries()), ::testing::ElementsAreArray(lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PaneSnapshotTest, ::testing::Values(0, 3, 2000, 200000));
 
 }  // namespace
 }  // namespace quillfen
