@@ -1,7 +1,9 @@
 #include "core/pane/pane_snapshot.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "core/system/huge_pages.h"
 #include "core/system/threads.h"
 
 namespace quillfen {
@@ -9,14 +11,21 @@ namespace quillfen {
 PaneSnapshot::PaneSnapshot(const PaneList& list)
     : chunks_(list.chunks()), count_(list.Count()), version_(list.version()) {}
 
-std::vector<std::string_view> PaneSnapshot::Entries() const {
+EntryViews::EntryViews(std::size_t count)
+    : storage_(std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(count, 1) *
+                                                           sizeof(std::string_view))),
+      count_(count) {
+    AdviseHugePages(storage_.get(), count * sizeof(std::string_view));
+}
+
+EntryViews PaneSnapshot::Entries() const {
     // Where each chunk's lines go; a million lines are copied by several
     // threads at once, each its own run of chunks.
     std::vector<std::size_t> firsts(chunks_.size() + 1, 0);
     for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
         firsts[chunk + 1] = firsts[chunk] + chunks_[chunk]->lines.size();
     }
-    std::vector<std::string_view> entries(count_);
+    EntryViews entries(count_);
     const unsigned threads = count_ < kParallelFrom ? 1 : UsableThreads();
     const std::size_t per_thread = (chunks_.size() + threads - 1) / threads;
     RunOnThreads(threads, [&](unsigned thread) {
@@ -25,8 +34,7 @@ std::vector<std::string_view> PaneSnapshot::Entries() const {
         for (std::size_t chunk = begin; chunk < end && firsts[chunk] < count_; ++chunk) {
             const auto& lines = chunks_[chunk]->lines;
             const std::size_t wanted = std::min(lines.size(), count_ - firsts[chunk]);
-            std::copy_n(lines.begin(), wanted,
-                        entries.begin() + static_cast<std::ptrdiff_t>(firsts[chunk]));
+            std::uninitialized_copy_n(lines.begin(), wanted, entries.to_fill() + firsts[chunk]);
         }
     });
     return entries;

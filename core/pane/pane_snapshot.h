@@ -2,12 +2,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/pane/pane_list.h"
 
 namespace quillfen {
+
+// Views of a snapshot's entries, in one block made for them: its pages are
+// first touched by the threads that fill them, not zeroed by one beforehand.
+class EntryViews {
+  public:
+    explicit EntryViews(std::size_t count);
+
+    std::size_t size() const { return count_; }
+    const std::string_view* begin() const { return views(); }
+    const std::string_view* end() const { return views() + count_; }
+    std::string_view operator[](std::size_t index) const { return views()[index]; }
+    operator std::span<const std::string_view>() const { return {views(), count_}; }
+    // For whoever fills them: each slot is to be made once, with
+    // std::construct_at or an uninitialized copy.
+    std::string_view* to_fill() { return reinterpret_cast<std::string_view*>(storage_.get()); }
+
+  private:
+    const std::string_view* views() const {
+        return reinterpret_cast<const std::string_view*>(storage_.get());
+    }
+
+    std::unique_ptr<std::byte[]> storage_;
+    std::size_t count_;
+};
 
 // A pane list's entries as they stood at one version, for work that runs
 // while the pane goes on changing: it shares the list's chunks, which no edit
@@ -25,7 +51,7 @@ class PaneSnapshot {
     const LineChunks& chunks() const { return chunks_; }
 
     // All entries, in order.
-    std::vector<std::string_view> Entries() const;
+    EntryViews Entries() const;
 
   private:
     LineChunks chunks_;

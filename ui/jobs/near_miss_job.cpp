@@ -10,8 +10,8 @@
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
                                 const quillfen::PaneSnapshot& right_snapshot, JobControl& control) {
     constexpr qsizetype kShownRightText = 60;
-    const std::vector<std::string_view> right = right_snapshot.Entries();
-    const std::vector<std::string_view> missing = result_snapshot.Entries();
+    const quillfen::EntryViews right = right_snapshot.Entries();
+    const quillfen::EntryViews missing = result_snapshot.Entries();
     const std::vector<std::optional<quillfen::NearMiss>> near =
         quillfen::FindNearMisses(right, missing, quillfen::UsableThreads(), control.stop_token());
     control.ThrowIfAbandoned();
