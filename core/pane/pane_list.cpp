@@ -38,10 +38,10 @@ bool ExtendsCluster(std::string_view line, std::size_t at) {
            hangul == U_HST_TRAILING_JAMO || character == 0x200D;
 }
 
-std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const std::string> text,
+std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const void> owner,
                                            std::vector<std::string_view> lines) {
     auto chunk = std::make_shared<LineChunk>();
-    chunk->text = std::move(text);
+    chunk->owner = std::move(owner);
     chunk->lines = std::move(lines);
     for (const std::string_view line : chunk->lines) {
         chunk->utf16_units += Utf16Units(line);
@@ -50,21 +50,21 @@ std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const std::string> te
     return chunk;
 }
 
-// Cuts `lines` (views into `text`) into chunks.
-void AddChunks(LineChunks& chunks, const std::shared_ptr<const std::string>& text,
+// Cuts `lines` (views into what `owner` keeps) into chunks.
+void AddChunks(LineChunks& chunks, const std::shared_ptr<const void>& owner,
                std::span<const std::string_view> lines) {
     for (std::size_t begin = 0; begin < lines.size(); begin += kChunkLines) {
         const std::size_t end = std::min(lines.size(), begin + kChunkLines);
-        chunks.push_back(MakeChunk(text, {lines.begin() + static_cast<std::ptrdiff_t>(begin),
-                                          lines.begin() + static_cast<std::ptrdiff_t>(end)}));
+        chunks.push_back(MakeChunk(owner, {lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                                           lines.begin() + static_cast<std::ptrdiff_t>(end)}));
     }
 }
 
 // A chunk of lines [begin, end) of `chunk`, sharing its text.
 std::shared_ptr<const LineChunk> PartOf(const LineChunk& chunk, std::size_t begin,
                                         std::size_t end) {
-    return MakeChunk(chunk.text, {chunk.lines.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  chunk.lines.begin() + static_cast<std::ptrdiff_t>(end)});
+    return MakeChunk(chunk.owner, {chunk.lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   chunk.lines.begin() + static_cast<std::ptrdiff_t>(end)});
 }
 
 // One chunk holding copies of the lines of `chunks`, in a text of its own.
@@ -258,6 +258,16 @@ LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines) {
         at += line.size();
     }
     return EntryChunksOf(std::move(list));
+}
+
+LineChunks EntryChunksViewing(std::span<const std::string_view> lines,
+                              std::shared_ptr<const void> owner) {
+    LineChunks chunks;
+    if (!lines.empty()) {
+        AddChunks(chunks, owner, lines);
+        chunks.push_back(MakeChunk(std::move(owner), {std::string_view()}));
+    }
+    return chunks;
 }
 
 void PaneList::AppendLines(std::span<const std::string_view> lines) {

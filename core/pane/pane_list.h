@@ -24,7 +24,9 @@ struct TextPosition {
 // One run of a pane's lines that share one text; pane lists and their undo
 // history hold them, never change them, and share them.
 struct LineChunk {
-    std::shared_ptr<const std::string> text;
+    // Keeps the bytes that the lines view alive: a text of the chunk's own,
+    // or what another list's lines live in.
+    std::shared_ptr<const void> owner;
     std::vector<std::string_view> lines;
     std::size_t utf16_units = 0;  // of the lines, without line ends
     std::size_t pieces = 0;       // see PieceCount
@@ -139,6 +141,11 @@ LineChunks EntryChunksOf(LineList list);
 // Chunks of copies of `lines`, in one text of their own, followed by an empty
 // line, as EntryChunksOf makes them.
 LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines);
+
+// The same for `lines` as they stand, views into what `owner` keeps alive
+// (another list's chunks, say): nothing is copied but the views.
+LineChunks EntryChunksViewing(std::span<const std::string_view> lines,
+                              std::shared_ptr<const void> owner);
 
 // Chunks of the lines that `text` holds (LF, CR LF and CR each end one; a text
 // of n line ends holds n + 1 lines), sharing `text`.

@@ -61,6 +61,7 @@ class TestMainWindow : public QObject {
     void clickOnLeftPaneListsMissingLinesAndLogsThem_data();
     void clickOnLeftPaneListsMissingLinesAndLogsThem();
     void loadedFilesAreComparedLikeTypedText();
+    void theResultOutlivesTheLeftPanesLines();
     void clicksElsewhereCompareNothing();
     void longResultShowsWhileTheWindowRepaints();
     void blockedLogShowsTheErrorAndKeepsTheResult();
@@ -500,6 +501,28 @@ void TestMainWindow::loadedFilesAreComparedLikeTypedText() {
     ClickLeftPane();
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), (Lines{"홍길동", "이영희"}));
     QCOMPARE(ReadLog(), QByteArray("홍길동\r\n이영희\r\n"));
+}
+
+void TestMainWindow::theResultOutlivesTheLeftPanesLines() {
+    // The result's lines view the left pane's: they stay when those go.
+    QString text;
+    Lines expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back("왼쪽 " + std::to_string(i));
+        text += QString::fromStdString(expected.back()) + u'\n';
+    }
+    auto* left = Control<ListPane>("Memo1");
+    left->setPlainText(text);
+    ClickLeftPane();
+    left->selectAll();
+    QTest::keyClick(left, Qt::Key_Delete);
+    left->setPlainText(QStringLiteral("다른 목록\n"));
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), expected);
+    auto* result = Control<ListPane>("Memo3");
+    result->setFocus();
+    QTest::keyClick(result, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(result, QStringLiteral("end"));
+    QCOMPARE(PaneEntries(*result).back(), std::string("end"));
 }
 
 void TestMainWindow::clicksElsewhereCompareNothing() {

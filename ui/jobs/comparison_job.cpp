@@ -1,10 +1,15 @@
 #include "ui/jobs/comparison_job.h"
 
+#include <memory>
+
 #include "core/compare/missing_lines.h"
 
 FoundMissingLines FindMissingLinesOfSnapshots(const quillfen::PaneSnapshot& left,
                                               const quillfen::PaneSnapshot& right) {
     const std::vector<std::string_view> missing =
         quillfen::FindMissingLines(left.Entries(), right.Entries());
-    return {quillfen::EntryChunksOfCopies(missing), missing.size()};
+    // The result lines stay views into the left pane's lines, which the
+    // result pane then keeps alive.
+    return {quillfen::EntryChunksViewing(missing, std::make_shared<quillfen::PaneSnapshot>(left)),
+            missing.size()};
 }
