@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 
 namespace quillfen {
@@ -50,14 +51,25 @@ std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const void> owner,
     return chunk;
 }
 
-// Cuts `lines` (views into what `owner` keeps) into chunks.
+// Cuts `lines` (views into what `owner` keeps) into chunks; a long list on
+// several threads, each making its own run of chunks.
 void AddChunks(LineChunks& chunks, const std::shared_ptr<const void>& owner,
                std::span<const std::string_view> lines) {
-    for (std::size_t begin = 0; begin < lines.size(); begin += kChunkLines) {
-        const std::size_t end = std::min(lines.size(), begin + kChunkLines);
-        chunks.push_back(MakeChunk(owner, {lines.begin() + static_cast<std::ptrdiff_t>(begin),
-                                           lines.begin() + static_cast<std::ptrdiff_t>(end)}));
-    }
+    const std::size_t first = chunks.size();
+    const std::size_t count = (lines.size() + kChunkLines - 1) / kChunkLines;
+    chunks.resize(first + count);
+    const unsigned threads = lines.size() < kParallelFrom ? 1 : UsableThreads();
+    const std::size_t per_thread = (count + threads - 1) / threads;
+    RunOnThreads(threads, [&](unsigned thread) {
+        const std::size_t stop = std::min(count, (thread + 1) * per_thread);
+        for (std::size_t chunk = std::min(count, thread * per_thread); chunk < stop; ++chunk) {
+            const std::size_t begin = chunk * kChunkLines;
+            const std::size_t end = std::min(lines.size(), begin + kChunkLines);
+            chunks[first + chunk] =
+                MakeChunk(owner, {lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  lines.begin() + static_cast<std::ptrdiff_t>(end)});
+        }
+    });
 }
 
 // A chunk of lines [begin, end) of `chunk`, sharing its text.
