@@ -25,6 +25,7 @@
 
 #include "core/compare/missing_lines.h"
 #include "core/compare/near_miss.h"
+#include "core/pane/pane_snapshot.h"
 #include "core/system/threads.h"
 #include "ui/U_Main.h"
 #include "ui/jobs/job_runner.h"
@@ -201,8 +202,8 @@ int main(int argc, char** argv) {
     // The click's comparison and its near-miss marks, each alone, on the
     // panes' entries as the click takes them.
     {
-        const std::vector<std::string_view> left_entries = memo1->list().Entries();
-        const std::vector<std::string_view> right_entries = memo2->list().Entries();
+        const quillfen::EntryViews left_entries = quillfen::PaneSnapshot(memo1->list()).Entries();
+        const quillfen::EntryViews right_entries = quillfen::PaneSnapshot(memo2->list()).Entries();
         step.restart();
         const auto missing = quillfen::FindMissingLines(left_entries, right_entries);
         Report("  exact comparison alone", Milliseconds(step));

@@ -195,16 +195,6 @@ std::size_t PaneList::Count() const {
     return Line(lines - 1).empty() ? lines - 1 : lines;
 }
 
-std::vector<std::string_view> PaneList::Entries() const {
-    std::vector<std::string_view> entries;
-    entries.reserve(LineCount());
-    for (const auto& chunk : chunks_) {
-        entries.insert(entries.end(), chunk->lines.begin(), chunk->lines.end());
-    }
-    entries.resize(Count());
-    return entries;
-}
-
 std::size_t PaneList::ChunkOfLine(std::size_t line) const {
     return static_cast<std::size_t>(
                std::upper_bound(line_starts_.begin(), line_starts_.end(), line) -

@@ -65,9 +65,8 @@ class PaneList {
 
     // The entries.
     std::size_t Count() const;
-    // All entries, in order.
-    std::vector<std::string_view> Entries() const;
-    // The lines, in the chunks that share them (see PaneSnapshot).
+    // The lines, in the chunks that share them; PaneSnapshot gives the
+    // entries.
     const LineChunks& chunks() const { return chunks_; }
     // Appends `lines` as entries, each followed by a line end, below what
     // the list holds (a line end goes first when the text does not end with

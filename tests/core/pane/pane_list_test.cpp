@@ -48,7 +48,7 @@ void Apply(PaneList& list, PaneReference& reference, const Edit& edit) {
 
 void ExpectSame(const PaneList& list, const PaneReference& reference) {
     EXPECT_EQ(list.Text(), reference.text());
-    EXPECT_THAT(StringsOf(list.Entries()), ElementsAreArray(reference.Entries()));
+    EXPECT_THAT(StringsOf(PaneSnapshot(list).Entries()), ElementsAreArray(reference.Entries()));
     EXPECT_EQ(list.Count(), reference.Entries().size());
     const std::vector<std::string> lines = reference.Lines();
     ASSERT_EQ(list.LineCount(), lines.size());
@@ -66,7 +66,7 @@ TEST_P(PaneListEditTest, AgreesWithThePlainModel) {
         Apply(list, reference, edit);
         ExpectSame(list, reference);
     }
-    EXPECT_THAT(StringsOf(list.Entries()), ElementsAreArray(GetParam().entries));
+    EXPECT_THAT(StringsOf(PaneSnapshot(list).Entries()), ElementsAreArray(GetParam().entries));
 }
 
 std::vector<std::string> Numbered(int count) {
@@ -153,7 +153,7 @@ TEST(PaneListTest, AdoptsAFilesLinesAsEntries) {
     PaneList list;
     list.Replace({0, 0}, {0, 0}, "typed");
     list.AppendLines(SplitTrimmedLines(" a \r\nb\r\n\r\n"));
-    EXPECT_THAT(StringsOf(list.Entries()), ElementsAreArray({"typed", "a", "b", ""}));
+    EXPECT_THAT(StringsOf(PaneSnapshot(list).Entries()), ElementsAreArray({"typed", "a", "b", ""}));
     EXPECT_EQ(list.Text(), "typed\na\nb\n\n");
 }
 
