@@ -167,15 +167,8 @@ void TFrm_Main::LoadPaneFromFile(QFileDialog*& chooser, const QString& name, Lis
 }
 
 void TFrm_Main::LoadFilesIntoPanes(const QStringList& left, const QStringList& right) {
-    for (const QString& name : left) {
-        waiting_loads_.push_back({name, Memo1, ProgressBar1});
-    }
-    for (const QString& name : right) {
-        waiting_loads_.push_back({name, Memo2, ProgressBar2});
-    }
-    if (!working_) {
-        StartWaitingLoads();
-    }
+    LoadFilesIntoPane(left, *Memo1, *ProgressBar1);
+    LoadFilesIntoPane(right, *Memo2, *ProgressBar2);
 }
 
 void TFrm_Main::LoadFilesIntoPane(const QStringList& names, ListPane& pane,
