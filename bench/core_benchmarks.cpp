@@ -156,34 +156,31 @@ std::pair<std::string, std::string> MakeListTexts(std::size_t lines) {
 
 // The line hash alone over a million lines as the lists hold them: ours, and
 // XXH3 (Debian's libxxhash-dev) with the same per-run seed, where installed.
-void BM_HashLines(benchmark::State& state) {
+template <typename Hash>
+void HashEveryLine(benchmark::State& state, Hash&& hash) {
     auto [left_text, right_text] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
     const LineList lines = SplitTrimmedLines(std::move(left_text));
     const std::uint64_t seed = ProcessHashSeed();
     for (auto _ : state) {
         std::uint64_t all = 0;
         for (const std::string_view line : lines) {
-            all += LineSet::Hash(line, seed);
+            all += hash(line, seed);
         }
         benchmark::DoNotOptimize(all);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
+
+void BM_HashLines(benchmark::State& state) {
+    HashEveryLine(state, &LineSet::Hash);
+}
 BENCHMARK(BM_HashLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 #if __has_include(<xxhash.h>)
 void BM_HashLinesXxh3(benchmark::State& state) {
-    auto [left_text, right_text] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
-    const LineList lines = SplitTrimmedLines(std::move(left_text));
-    const std::uint64_t seed = ProcessHashSeed();
-    for (auto _ : state) {
-        std::uint64_t all = 0;
-        for (const std::string_view line : lines) {
-            all += XXH3_64bits_withSeed(line.data(), line.size(), seed);
-        }
-        benchmark::DoNotOptimize(all);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+    HashEveryLine(state, [](std::string_view line, std::uint64_t seed) {
+        return XXH3_64bits_withSeed(line.data(), line.size(), seed);
+    });
 }
 BENCHMARK(BM_HashLinesXxh3)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 #endif
