@@ -17,7 +17,9 @@
 #endif
 
 #include <cstring>
-#include "core/compare/line_set.h"
+#include "core/compare/line_hash.h"
+#include "core/compare/line_keys.h"
+#include "core/compare/line_table.h"
 #include "core/compare/missing_lines.h"
 #include "core/log/daily_log.h"
 #include "core/system/threads.h"
@@ -172,7 +174,7 @@ void HashEveryLine(benchmark::State& state, Hash&& hash) {
 }
 
 void BM_HashLines(benchmark::State& state) {
-    HashEveryLine(state, &LineSet::Hash);
+    HashEveryLine(state, &HashLine);
 }
 BENCHMARK(BM_HashLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -212,14 +214,14 @@ BENCHMARK(BM_FindMissingLinesOfTexts)
     ->Args({1'000'000, static_cast<int64_t>(UsableThreads())})
     ->Unit(benchmark::kMillisecond);
 
-// Lines of 12 bytes that a set keyed with seed 0 files into its first 256
+// Lines of 12 bytes that a table keyed with seed 0 files into its first 256
 // slots: what a file made against a fixed hash would hold. Built once, from
 // random candidates.
 const std::vector<std::string>& LinesCollidingUnderSeedZero() {
     static const std::vector<std::string> lines = [] {
         constexpr std::size_t kCount = 20'000;
-        // The table's size for kCount texts: twice as many slots, rounded up.
-        constexpr std::uint64_t kMask = 65'536 - 1;
+        // The table's size for kCount lines: a quarter more slots.
+        constexpr std::uint64_t kSlots = kCount + kCount / 4;
         std::vector<std::string> found;
         std::mt19937_64 random(6);
         std::string candidate(12, ' ');
@@ -228,7 +230,7 @@ const std::vector<std::string>& LinesCollidingUnderSeedZero() {
             for (std::size_t i = 0; i < candidate.size(); ++i) {
                 candidate[i] = static_cast<char>('a' + (bits >> (5 * i)) % 26);
             }
-            if ((LineSet::Hash(candidate, 0) & kMask) < 256) {
+            if (((HashLine(candidate, 0) & 0xFFFFFFFFu) * kSlots >> 32) < 256) {
                 found.push_back(candidate);
             }
         }
@@ -237,15 +239,30 @@ const std::vector<std::string>& LinesCollidingUnderSeedZero() {
     return lines;
 }
 
-// Building a set of the colliding lines and looking them up: with seed 0
+// Building a table of the colliding lines and looking them up: with seed 0
 // (range 0) every probe walks one long run of slots, with this process's
 // random seed (range 1) the lines spread as any others do.
 void BM_CraftedCollisions(benchmark::State& state) {
     const auto views = ViewsOf(LinesCollidingUnderSeedZero());
     const std::uint64_t seed = state.range(0) == 0 ? 0 : ProcessHashSeed();
     for (auto _ : state) {
-        const LineSet set(views, seed);
-        benchmark::DoNotOptimize(set.Lacking(views));
+        LineTable table{ListKeys{std::span<const std::string_view>(views)}, seed};
+        table.MakeRoomFor(views.size());
+        table.PrepareShare(0, 1);
+        table.Insert([&](auto&& emit) {
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                emit(views[i], static_cast<std::uint32_t>(i));
+            }
+        });
+        std::size_t lacking = 0;
+        table.ForEachLacking(
+            [&](auto&& emit) {
+                for (const std::string_view line : views) {
+                    emit(line, 0);
+                }
+            },
+            [&](std::string_view) { ++lacking; });
+        benchmark::DoNotOptimize(lacking);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(views.size()));
 }

@@ -193,20 +193,23 @@ int main(int argc, char** argv) {
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
                .arg(timing.longest_gap));
+    const double loads_and_click = Milliseconds(total);
     Report("  then the near-miss marks",
            Watched([&] { SettleAndPaint(window, memo3); }).milliseconds);
+    Report("two loads and the click", loads_and_click);
+    Report("  and the near-miss marks", Milliseconds(total));
     QElapsedTimer step;
     step.start();
-    Report("two loads and the click", Milliseconds(total));
 
     // The click's comparison and its near-miss marks, each alone, on the
-    // panes' entries as the click takes them.
+    // panes' snapshots as the click takes them.
     {
-        const quillfen::EntryViews left_entries = quillfen::PaneSnapshot(memo1->list()).Entries();
-        const quillfen::EntryViews right_entries = quillfen::PaneSnapshot(memo2->list()).Entries();
+        const quillfen::PaneSnapshot left_snapshot(memo1->list());
+        const quillfen::PaneSnapshot right_snapshot(memo2->list());
         step.restart();
-        const auto missing = quillfen::FindMissingLines(left_entries, right_entries);
+        const auto missing = quillfen::FindMissingEntries(left_snapshot, right_snapshot);
         Report("  exact comparison alone", Milliseconds(step));
+        const quillfen::EntryViews right_entries = right_snapshot.Entries();
         step.restart();
         const auto near =
             quillfen::FindNearMisses(right_entries, missing, quillfen::UsableThreads());

@@ -1,11 +1,14 @@
 #include "core/compare/missing_lines.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "core/compare/line_set.h"
+#include "core/compare/line_hash.h"
+#include "core/log/line_pieces.h"
 #include "core/system/threads.h"
 #include "core/text/line_runs.h"
 #include "core/text/line_splitting.h"
@@ -33,6 +36,113 @@ std::vector<std::string_view> JoinInOrder(std::vector<std::vector<std::string_vi
     return joined;
 }
 
+// Whether a right entry can equal any trimmed, non-blank left line: the
+// others take no room in the table.
+bool CanMatch(std::string_view entry) {
+    return !entry.empty() && !IsTrimmedByte(entry.front()) && !IsTrimmedByte(entry.back());
+}
+
+// Share `index` of `count` of `size` things: where it begins and ends.
+std::pair<std::size_t, std::size_t> Share(std::size_t size, unsigned index, unsigned count) {
+    return {size * index / count, size * (index + 1) / count};
+}
+
+// On a team of `threads`: the table filled with what `right_share(index,
+// count, emit)` gives, then the lines of `left_share(index, count, emit)`
+// that it lacks, each share's lines in order, joined in order.
+template <typename Keys, typename RightShare, typename LeftShare>
+std::vector<std::string_view> MissingOnTeam(LineTable<Keys>& table, std::size_t room,
+                                            unsigned threads, RightShare&& right_share,
+                                            LeftShare&& left_share) {
+    threads = std::max(threads, 1u);
+    table.MakeRoomFor(room);
+    std::vector<std::vector<std::string_view>> parts(threads);
+    RunAsTeam(threads, [&](TeamThread& me) {
+        table.PrepareShare(me.index(), me.count());
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        table.Insert([&](auto&& emit) { right_share(me.index(), me.count(), emit); });
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        std::vector<std::string_view>& part = parts[me.index()];
+        table.ForEachLacking([&](auto&& emit) { left_share(me.index(), me.count(), emit); },
+                             [&](std::string_view line) { part.push_back(line); });
+    });
+    return JoinInOrder(std::move(parts));
+}
+
+// Where each chunk's entries begin among a snapshot's entries, and the end.
+std::vector<std::size_t> ChunkFirsts(const PaneSnapshot& snapshot) {
+    std::vector<std::size_t> firsts(snapshot.chunks().size() + 1, 0);
+    for (std::size_t chunk = 0; chunk < snapshot.chunks().size(); ++chunk) {
+        firsts[chunk + 1] = firsts[chunk] + snapshot.chunks()[chunk]->lines.size();
+    }
+    return firsts;
+}
+
+// Calls `visit(entry, chunk, line)` for the entries of share `index` of
+// `count` of a snapshot, in order.
+template <typename Visit>
+void ForEachEntryOfShare(const PaneSnapshot& snapshot, const std::vector<std::size_t>& firsts,
+                         unsigned index, unsigned count, Visit&& visit) {
+    const auto [begin, end] = Share(snapshot.Count(), index, count);
+    std::size_t chunk =
+        static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), begin) -
+                                 firsts.begin()) -
+        1;
+    for (std::size_t at = begin; at < end; ++chunk) {
+        const std::vector<std::string_view>& lines = snapshot.chunks()[chunk]->lines;
+        const std::size_t last = std::min(end - firsts[chunk], lines.size());
+        for (std::size_t line = at - firsts[chunk]; line < last; ++line) {
+            visit(lines[line], chunk, line);
+        }
+        at = firsts[chunk] + last;
+    }
+}
+
+// The trimmed, non-blank lines of `run`, each as emit(line).
+template <typename Emit>
+void EmitTrimmedLines(std::string_view run, Emit&& emit) {
+    ForEachLine(run, [&](std::string_view line) {
+        const std::string_view trimmed = Trim(line);
+        if (!trimmed.empty()) {
+            emit(trimmed);
+        }
+    });
+}
+
+// What LineTable takes for the lines to look up: the trimmed, non-blank
+// lines of `run`.
+auto LinesOfRun(std::string_view run) {
+    return [run](auto&& emit) {
+        EmitTrimmedLines(run, [&](std::string_view line) { emit(line, 0); });
+    };
+}
+
+// The lines of `run` that `table` lacks, written out while they are at hand,
+// each followed by `line_end`, into `pieces` of about 64 KiB (appended, in
+// order; a text grown by doubling would hold twice the memory); returns how
+// many.
+std::size_t WriteLackingLines(const LineTable<TextLineKeys>& table, std::string_view run,
+                              std::string_view line_end, std::vector<std::string>& pieces) {
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    std::size_t count = 0;
+    LinePieces out(line_end, kPiece);
+    table.ForEachLacking(LinesOfRun(run), [&](std::string_view line) {
+        if (out.Full(line)) {
+            pieces.push_back(out.Take());
+        }
+        out.Add(line);
+        ++count;
+    });
+    if (!out.empty()) {
+        pieces.push_back(out.Take());
+    }
+    return count;
+}
+
 }  // namespace
 
 std::vector<std::string_view> FindMissingLines(std::span<const std::string_view> left,
@@ -44,26 +154,62 @@ std::vector<std::string_view> FindMissingLines(std::span<const std::string_view>
 std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::string_view> left,
                                                         std::span<const std::string_view> right,
                                                         unsigned threads) {
-    threads = std::max(threads, 1u);
-    const LineSet present(right, ProcessHashSeed(), threads);
-    // Each thread takes a run of the left list, in order, and the runs'
-    // results are joined in order.
-    std::vector<std::vector<std::string_view>> parts(threads);
-    const std::size_t per_thread = (left.size() + threads - 1) / threads;
-    RunOnThreads(threads, [&](unsigned thread) {
-        const std::size_t begin = std::min(left.size(), thread * per_thread);
-        const std::size_t end = std::min(left.size(), begin + per_thread);
-        std::vector<std::string_view> candidates;
-        candidates.reserve(end - begin);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::string_view line = Trim(left[i]);
-            if (!line.empty()) {
-                candidates.push_back(line);
+    if (right.size() > LineTable<ListKeys<std::string_view>>::kLargestRef) {
+        throw std::length_error("too many lines to compare");
+    }
+    LineTable table{ListKeys{right}, ProcessHashSeed()};
+    return MissingOnTeam(
+        table, right.size(), threads,
+        [&](unsigned index, unsigned count, auto&& emit) {
+            const auto [begin, end] = Share(right.size(), index, count);
+            for (std::size_t i = begin; i < end; ++i) {
+                if (CanMatch(right[i])) {
+                    emit(right[i], static_cast<std::uint32_t>(i));
+                }
             }
-        }
-        parts[thread] = present.Lacking(candidates);
-    });
-    return JoinInOrder(std::move(parts));
+        },
+        [&](unsigned index, unsigned count, auto&& emit) {
+            const auto [begin, end] = Share(left.size(), index, count);
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::string_view line = Trim(left[i]);
+                if (!line.empty()) {
+                    emit(line, 0);
+                }
+            }
+        });
+}
+
+std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
+                                                 const PaneSnapshot& right) {
+    return FindMissingEntriesOnThreads(
+        left, right, left.Count() + right.Count() < kParallelFrom ? 1 : UsableThreads());
+}
+
+std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
+                                                          const PaneSnapshot& right,
+                                                          unsigned threads) {
+    LineTable table(EntryKeys(right), ProcessHashSeed());
+    const std::vector<std::size_t> left_firsts = ChunkFirsts(left);
+    const std::vector<std::size_t> right_firsts = ChunkFirsts(right);
+    return MissingOnTeam(
+        table, right.Count(), threads,
+        [&](unsigned index, unsigned count, auto&& emit) {
+            ForEachEntryOfShare(right, right_firsts, index, count,
+                                [&](std::string_view entry, std::size_t chunk, std::size_t line) {
+                                    if (CanMatch(entry)) {
+                                        emit(entry, table.keys().RefOf(chunk, line));
+                                    }
+                                });
+        },
+        [&](unsigned index, unsigned count, auto&& emit) {
+            ForEachEntryOfShare(left, left_firsts, index, count,
+                                [&](std::string_view entry, std::size_t, std::size_t) {
+                                    const std::string_view line = Trim(entry);
+                                    if (!line.empty()) {
+                                        emit(line, 0);
+                                    }
+                                });
+        });
 }
 
 unsigned ThreadsForTexts(std::size_t bytes) {
@@ -86,10 +232,10 @@ std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view 
 
 RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
     : right_text_(right_text), threads_(std::max(threads, 1u)) {
-    if (right_text.size() >= TextLineTable::kLargestText) {
+    if (right_text.size() >= TextLineKeys::kLargestText) {
         return;
     }
-    TextLineTable& table = table_.emplace(right_text, ProcessHashSeed());
+    LineTable<TextLineKeys>& table = table_.emplace(TextLineKeys(right_text), ProcessHashSeed());
     const std::vector<std::string_view> runs = CutIntoLineRuns(right_text, threads_);
     std::vector<std::size_t> lines(threads_, 0);
     // One team for all the steps, each shared among it: the lines that can
@@ -119,7 +265,13 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
         if (!me.WaitForTheOthers()) {
             return;
         }
-        for_my_runs([&](unsigned run) { table.InsertLinesOf(runs[run]); });
+        for_my_runs([&](unsigned run) {
+            table.Insert([&](auto&& emit) {
+                EmitTrimmedLines(runs[run], [&](std::string_view line) {
+                    emit(line, table.keys().RefOf(line));
+                });
+            });
+        });
     });
 }
 
@@ -130,7 +282,10 @@ std::vector<std::string_view> RightTextLines::MissingLinesOf(std::string_view le
     }
     const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
     std::vector<std::vector<std::string_view>> parts(threads_);
-    RunOnThreads(threads_, [&](unsigned run) { parts[run] = table_->LackingLinesOf(runs[run]); });
+    RunOnThreads(threads_, [&](unsigned run) {
+        table_->ForEachLacking(LinesOfRun(runs[run]),
+                               [&](std::string_view line) { parts[run].push_back(line); });
+    });
     // The parts are joined in the room the table held.
     table_.reset();
     return JoinInOrder(std::move(parts));
@@ -155,7 +310,7 @@ RightTextLines::Written RightTextLines::WriteMissingLinesOf(std::string_view lef
         std::vector<std::string> share;
         std::exception_ptr failure;
         try {
-            counts[run] = table_->WriteLackingLinesOf(runs[run], line_end, share);
+            counts[run] = WriteLackingLines(*table_, runs[run], line_end, share);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/compare/text_line_table.h"
+#include "core/compare/line_keys.h"
+#include "core/compare/line_table.h"
 #include "core/log/line_output.h"
+#include "core/pane/pane_snapshot.h"
 
 namespace quillfen {
 
@@ -25,9 +27,19 @@ std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::str
                                                         std::span<const std::string_view> right,
                                                         unsigned threads);
 
+// The same for two pane snapshots, read where their chunks hold the entries:
+// the results view into `left`'s chunks, which `left` keeps alive.
+std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
+                                                 const PaneSnapshot& right);
+
+// The same on exactly `threads` threads, however short the lists.
+std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
+                                                          const PaneSnapshot& right,
+                                                          unsigned threads);
+
 // The same for two texts, as SplitTrimmedLines would cut them into lists,
 // without cutting them: the lines of `left_text` that `right_text` lacks, as
-// views into `left_text`. A right text too long for TextLineTable is cut into
+// views into `left_text`. A right text too long for TextLineKeys is cut into
 // a list after all.
 std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
                                                       std::string_view right_text);
@@ -72,7 +84,7 @@ class RightTextLines {
     unsigned threads_;
     // Empty for a right text too long for the table, which is then cut into a
     // list when searched.
-    std::optional<TextLineTable> table_;
+    std::optional<LineTable<TextLineKeys>> table_;
 };
 
 }  // namespace quillfen

@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 
-#include "core/compare/line_set.h"
+#include "core/compare/line_hash.h"
+#include "core/compare/line_keys.h"
+#include "core/compare/line_table.h"
 #include "core/system/threads.h"
 #include "core/text/trim.h"
 
@@ -410,8 +411,8 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
     }
     threads = std::max(1u, threads);
     const std::uint64_t seed = ProcessHashSeed();
-    // The missing lines' loose forms, and a small table of their hashes: the
-    // right list is then scanned once, each entry looked up there.
+    // The missing lines' loose forms, and a table of them: the right list is
+    // then scanned once, each entry's loose form looked up there.
     std::vector<std::string> keys(missing.size());
     RunOnThreads(threads, [&](unsigned thread) {
         std::string scratch;
@@ -422,34 +423,24 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
             LooseFormInto(keys[k], scratch, missing[k]);
         }
     });
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t key = 0;  // index into keys, plus one; 0 for an empty slot
-    };
-    const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(missing.size() * 2, 16));
-    std::vector<Slot> table(capacity);
     // Several missing lines may share a loose form: the first one stands for
     // all of them, and the others follow it.
-    std::vector<std::uint32_t> same_as(missing.size(), std::numeric_limits<std::uint32_t>::max());
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> same_as(missing.size(), kNone);
+    LineTable table(ListKeys<std::string>(keys), seed);
+    table.MakeRoomFor(missing.size());
+    table.PrepareShare(0, 1);
     for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (keys[k].empty()) {
-            continue;
-        }
-        const std::uint64_t hash = LineSet::Hash(keys[k], seed);
-        for (std::size_t at = hash & (capacity - 1);; at = (at + 1) & (capacity - 1)) {
-            if (table[at].key == 0) {
-                table[at] = {hash, static_cast<std::uint32_t>(k + 1)};
-                break;
-            }
-            if (table[at].hash == hash && keys[table[at].key - 1] == keys[k]) {
-                same_as[k] = table[at].key - 1;
-                break;
+        if (!keys[k].empty()) {
+            const auto key = static_cast<std::uint32_t>(k);
+            const std::uint32_t held = table.InsertOrFind(keys[k], HashLine(keys[k], seed), key);
+            if (held != key) {
+                same_as[k] = held;
             }
         }
     }
     // The threads scan shares of the right list; for each key the earliest
     // right entry of that loose form wins, whichever thread found it.
-    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::atomic<std::uint32_t>> first(missing.size());
     for (auto& entry : first) {
         entry.store(kNone, std::memory_order_relaxed);
@@ -468,18 +459,14 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
             if (loose.empty()) {
                 continue;
             }
-            const std::uint64_t hash = LineSet::Hash(loose, seed);
-            for (std::size_t at = hash & (capacity - 1); table[at].key != 0;
-                 at = (at + 1) & (capacity - 1)) {
-                const std::uint32_t key = table[at].key - 1;
-                if (table[at].hash == hash && keys[key] == loose) {
-                    const auto index = static_cast<std::uint32_t>(r);
-                    std::uint32_t known = first[key].load(std::memory_order_relaxed);
-                    while (index < known && !first[key].compare_exchange_weak(
-                                                known, index, std::memory_order_relaxed)) {
-                    }
-                    break;
-                }
+            const std::optional<std::uint32_t> key = table.Find(loose, HashLine(loose, seed));
+            if (!key) {
+                continue;
+            }
+            const auto index = static_cast<std::uint32_t>(r);
+            std::uint32_t known = first[*key].load(std::memory_order_relaxed);
+            while (index < known &&
+                   !first[*key].compare_exchange_weak(known, index, std::memory_order_relaxed)) {
             }
         }
     });

@@ -1134,14 +1134,18 @@ void TestMainWindow::runningOutOfMemoryInTheComparisonShowsTheBox() {
     if (UnderAddressSanitizer()) {
         QSKIP("AddressSanitizer reserves more address space than any limit leaves");
     }
-    // Lists large enough that the comparison's tables and copies need fresh
-    // address space, not room the allocator already holds.
+    // A right list whose table (eight bytes and a quarter a line) needs more
+    // fresh address space than the limit leaves.
     QString text;
+    QString other;
     for (int i = 0; i < 1500000; ++i) {
         text += QStringLiteral("줄 ") + QString::number(i) + u'\n';
     }
+    for (int i = 0; i < 2500000; ++i) {
+        other += QStringLiteral("행 ") + QString::number(i) + u'\n';
+    }
     Control<ListPane>("Memo1")->setPlainText(text);
-    Control<ListPane>("Memo2")->setPlainText(text);
+    Control<ListPane>("Memo2")->setPlainText(other);
     Control<ListPane>("Memo3")->setPlainText(QStringLiteral("old\n"));
     QApplication::processEvents();
     SeenBox box;

@@ -6,8 +6,7 @@
 
 FoundMissingLines FindMissingLinesOfSnapshots(const quillfen::PaneSnapshot& left,
                                               const quillfen::PaneSnapshot& right) {
-    const std::vector<std::string_view> missing =
-        quillfen::FindMissingLines(left.Entries(), right.Entries());
+    const std::vector<std::string_view> missing = quillfen::FindMissingEntries(left, right);
     // The result lines stay views into the left pane's lines, which the
     // result pane then keeps alive.
     return {quillfen::EntryChunksViewing(missing, std::make_shared<quillfen::PaneSnapshot>(left)),

@@ -1,6 +1,8 @@
 #include "core/compare/missing_lines.h"
 
-#include "core/compare/line_set.h"
+#include "core/compare/line_hash.h"
+#include "core/compare/line_keys.h"
+#include "core/compare/line_table.h"
 #include "core/system/threads.h"
 #include "tests/support/line_views.h"
 
@@ -131,16 +133,40 @@ TEST(FindMissingLinesTest, TellsApartLinesThatDifferInOneByteAnywhere) {
 namespace quillfen {
 namespace {
 
-TEST(LineSetTest, EmptyViewsWithoutDataAreFoundAndStored) {
-    // Default-constructed views have no data pointer at all.
-    const std::vector<std::string_view> right = {std::string_view(), "a"};
-    const LineSet set(right);
-    EXPECT_THAT(set.Lacking(std::vector<std::string_view>{std::string_view(), "", "a", "b"}),
-                ElementsAreArray({"b"}));
-    EXPECT_THAT(LineSet(std::vector<std::string_view>{"a"}).Lacking(right), ElementsAreArray({""}));
+// The lines of `left` that a table of `right`, keyed with `seed`, lacks.
+std::vector<std::string_view> LackingFromTable(std::span<const std::string_view> right,
+                                               std::span<const std::string_view> left,
+                                               std::uint64_t seed = ProcessHashSeed()) {
+    LineTable table{ListKeys{right}, seed};
+    table.MakeRoomFor(right.size());
+    table.PrepareShare(0, 1);
+    table.Insert([&](auto&& emit) {
+        for (std::size_t i = 0; i < right.size(); ++i) {
+            emit(right[i], static_cast<std::uint32_t>(i));
+        }
+    });
+    std::vector<std::string_view> lacking;
+    table.ForEachLacking(
+        [&](auto&& emit) {
+            for (const std::string_view line : left) {
+                emit(line, 0);
+            }
+        },
+        [&](std::string_view line) { lacking.push_back(line); });
+    return lacking;
 }
 
-TEST(LineSetTest, EverySeedGivesTheSameAnswers) {
+TEST(LineTableTest, EmptyViewsWithoutDataAreFoundAndStored) {
+    // Default-constructed views have no data pointer at all.
+    const std::vector<std::string_view> right = {std::string_view(), "a"};
+    EXPECT_THAT(
+        LackingFromTable(right, std::vector<std::string_view>{std::string_view(), "", "a", "b"}),
+        ElementsAreArray({"b"}));
+    EXPECT_THAT(LackingFromTable(std::vector<std::string_view>{"a"}, right),
+                ElementsAreArray({""}));
+}
+
+TEST(LineTableTest, EverySeedGivesTheSameAnswers) {
     std::vector<std::string> right;
     std::vector<std::string> left;
     for (int i = 0; i < 5000; ++i) {
@@ -148,19 +174,33 @@ TEST(LineSetTest, EverySeedGivesTheSameAnswers) {
         left.push_back(std::to_string(i * 2) + "r");
     }
     const std::vector<std::string_view> expected =
-        LineSet(ViewsOf(right), 0).Lacking(ViewsOf(left));
+        LackingFromTable(ViewsOf(right), ViewsOf(left), 0);
     EXPECT_EQ(expected.size(), 5000u - 1667u);
     for (const std::uint64_t seed : {std::uint64_t{1}, ~std::uint64_t{0}, ProcessHashSeed()}) {
-        EXPECT_EQ(LineSet(ViewsOf(right), seed).Lacking(ViewsOf(left)), expected) << seed;
+        EXPECT_EQ(LackingFromTable(ViewsOf(right), ViewsOf(left), seed), expected) << seed;
     }
 }
 
-TEST(LineSetTest, TheSeedChangesWhereLinesGo) {
+TEST(LineTableTest, InsertOrFindGivesTheFirstReferenceOfEqualLines) {
+    const std::vector<std::string> lines = {"a", "b", "a", "c", "b"};
+    LineTable table(ListKeys<std::string>(lines), 7);
+    table.MakeRoomFor(lines.size());
+    table.PrepareShare(0, 1);
+    std::vector<std::uint32_t> held;
+    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+        held.push_back(table.InsertOrFind(lines[i], HashLine(lines[i], 7), i));
+    }
+    EXPECT_THAT(held, ElementsAreArray({0u, 1u, 0u, 3u, 1u}));
+    EXPECT_EQ(table.Find("c", HashLine("c", 7)), 3u);
+    EXPECT_EQ(table.Find("d", HashLine("d", 7)), std::nullopt);
+}
+
+TEST(LineHashTest, TheSeedChangesWhereLinesGo) {
     // Lines that share their slot bits under one seed spread under another.
     int same_slot = 0;
     for (int i = 0; i < 1000; ++i) {
         const std::string line = "line " + std::to_string(i);
-        same_slot += (LineSet::Hash(line, 0) & 0xFFFF) == (LineSet::Hash(line, 1) & 0xFFFF);
+        same_slot += (HashLine(line, 0) & 0xFFFF) == (HashLine(line, 1) & 0xFFFF);
     }
     EXPECT_LT(same_slot, 5);
     EXPECT_NE(ProcessHashSeed(), 0u);

@@ -1,0 +1,65 @@
+#include "core/compare/line_keys.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/text/trim.h"
+
+namespace quillfen {
+
+bool SameBytes(const char* at, std::string_view line) {
+    const char* other = line.data();
+    std::size_t remaining = line.size();
+    for (; remaining >= 8; remaining -= 8, at += 8, other += 8) {
+        std::uint64_t mine;
+        std::uint64_t theirs;
+        std::memcpy(&mine, at, sizeof mine);
+        std::memcpy(&theirs, other, sizeof theirs);
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    for (; remaining > 0; --remaining, ++at, ++other) {
+        if (*at != *other) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TextLineKeys::Is(std::uint32_t start, std::string_view line) const {
+    if (line.size() > text_.size() - start || !SameBytes(text_.data() + start, line)) {
+        return false;
+    }
+    // The text's line may go on past `line`, but only with what trimming
+    // takes away.
+    for (std::size_t at = start + line.size(); at < text_.size(); ++at) {
+        const char byte = text_[at];
+        if (byte == '\n' || byte == '\r') {
+            return true;
+        }
+        if (!IsTrimmedByte(byte)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+EntryKeys::EntryKeys(const PaneSnapshot& snapshot) {
+    const LineChunks& chunks = snapshot.chunks();
+    std::size_t longest = 1;
+    chunk_lines_.reserve(chunks.size());
+    for (const auto& chunk : chunks) {
+        chunk_lines_.push_back(chunk->lines.data());
+        longest = std::max(longest, chunk->lines.size());
+    }
+    line_bits_ = static_cast<unsigned>(std::bit_width(longest - 1));
+    line_mask_ = static_cast<std::uint32_t>((std::uint64_t{1} << line_bits_) - 1);
+    if (chunks.size() > (std::uint64_t{0xFFFFFFFE} >> line_bits_)) {
+        throw std::length_error("too many lines to compare");
+    }
+}
+
+}  // namespace quillfen

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/pane/pane_snapshot.h"
+
+namespace quillfen {
+
+// The ways a LineTable finds the lines it holds by their references (see
+// LineTable for what each must offer).
+
+// Whether the `line.size()` bytes at `at` are `line`'s, eight at a time:
+// lines are short, and a call to memcmp costs more than the comparing.
+bool SameBytes(const char* at, std::string_view line);
+
+inline bool SameLine(std::string_view held, std::string_view line) {
+    return held.size() == line.size() && SameBytes(held.data(), line);
+}
+
+// The trimmed lines of one text, known by where they start in it; a line's
+// end is found in the text itself. The text must be shorter than
+// kLargestText.
+class TextLineKeys {
+  public:
+    static constexpr bool kIndirect = false;
+    static constexpr std::size_t kLargestText = std::size_t{0xFFFFFFFE};
+
+    explicit TextLineKeys(std::string_view text) : text_(text) {}
+
+    // The reference of a line of the text.
+    std::uint32_t RefOf(std::string_view line) const {
+        return static_cast<std::uint32_t>(line.data() - text_.data());
+    }
+    bool Is(std::uint32_t start, std::string_view line) const;
+    void Prefetch(std::uint32_t start) const { __builtin_prefetch(text_.data() + start); }
+    void PrefetchText(std::uint32_t) const {}
+
+  private:
+    std::string_view text_;
+};
+
+// Lines that a list holds, each known by its place in the list: views, or
+// strings. The list must outlive the keys.
+template <typename Line>
+class ListKeys {
+  public:
+    static constexpr bool kIndirect = true;
+
+    explicit ListKeys(std::span<const Line> lines) : lines_(lines) {}
+
+    bool Is(std::uint32_t index, std::string_view line) const {
+        return SameLine(lines_[index], line);
+    }
+    void Prefetch(std::uint32_t index) const { __builtin_prefetch(&lines_[index]); }
+    void PrefetchText(std::uint32_t index) const {
+        __builtin_prefetch(std::string_view(lines_[index]).data());
+    }
+
+  private:
+    std::span<const Line> lines_;
+};
+
+// A pane snapshot's entries, each known by its chunk and its place in the
+// chunk, read where the chunks hold them. The snapshot must outlive the keys.
+class EntryKeys {
+  public:
+    static constexpr bool kIndirect = true;
+
+    // Throws std::length_error for more entries than a reference can tell
+    // apart.
+    explicit EntryKeys(const PaneSnapshot& snapshot);
+
+    std::uint32_t RefOf(std::size_t chunk, std::size_t line) const {
+        return static_cast<std::uint32_t>(chunk << line_bits_ | line);
+    }
+    std::string_view At(std::uint32_t ref) const {
+        return chunk_lines_[ref >> line_bits_][ref & line_mask_];
+    }
+    bool Is(std::uint32_t ref, std::string_view line) const { return SameLine(At(ref), line); }
+    void Prefetch(std::uint32_t ref) const {
+        __builtin_prefetch(&chunk_lines_[ref >> line_bits_][ref & line_mask_]);
+    }
+    void PrefetchText(std::uint32_t ref) const { __builtin_prefetch(At(ref).data()); }
+
+  private:
+    // Each chunk's lines, as the snapshot's chunks hold them.
+    std::vector<const std::string_view*> chunk_lines_;
+    unsigned line_bits_ = 0;
+    std::uint32_t line_mask_ = 0;
+};
+
+}  // namespace quillfen

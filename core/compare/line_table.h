@@ -1,0 +1,229 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "core/compare/line_hash.h"
+#include "core/system/zeroed_pages.h"
+
+namespace quillfen {
+
+// A set of lines for membership tests: every question of the program of the
+// form "does this list hold this line?" is answered by one of these. A slot
+// is eight bytes: 32 bits of the line's hash and a 32-bit reference by which
+// `Keys` finds the line itself, which the table never copies. Built by
+// several threads at once, each claiming slots with compare-and-swap:
+// MakeRoomFor once, then PrepareShare from each of the threads that will fill
+// it, then Insert or InsertOrFind from any threads, then the lookups from any
+// threads.
+//
+// Lines are hashed and looked up a block at a time, and what a line's lookup
+// will read is fetched from memory several lines ahead of it, so that the
+// cache misses of a block overlap instead of following one another.
+//
+// `Keys` knows the lines by their references:
+//   bool Is(std::uint32_t ref, std::string_view line) const;
+//     whether the line known as `ref` is `line`;
+//   void Prefetch(std::uint32_t ref) const;
+//     fetches what Is reads first;
+//   void PrefetchText(std::uint32_t ref) const;
+//     for keys that read a view first (kIndirect), fetches the text it views.
+template <typename Keys>
+class LineTable {
+  public:
+    // The largest reference a slot can hold.
+    static constexpr std::uint32_t kLargestRef = 0xFFFFFFFE;
+
+    LineTable(Keys keys, std::uint64_t seed) : keys_(std::move(keys)), seed_(seed) {}
+
+    const Keys& keys() const { return keys_; }
+    std::uint64_t seed() const { return seed_; }
+
+    // Makes the table large enough for `lines` lines.
+    void MakeRoomFor(std::size_t lines);
+    // Has the memory of share `index` of `count` made ready, by a thread of
+    // `count` threads that will fill the table (see ZeroedPages).
+    void PrepareShare(unsigned index, unsigned count) const { memory_.HandOutShare(index, count); }
+
+    // Adds the lines that `lines(emit)` gives, each as emit(line, ref).
+    // Threads may add lines at the same time.
+    template <typename Lines>
+    void Insert(Lines&& lines);
+
+    // Calls `lacking(line)` for each line that `lines(emit)` gives (each as
+    // emit(line, ref), the ref unused) that the table lacks, in order.
+    template <typename Lines, typename Lacking>
+    void ForEachLacking(Lines&& lines, Lacking&& lacking) const;
+
+    // One line at a time, for work that makes its lines one by one: the
+    // reference of the line held equal to `line`, after putting `line` in
+    // as `ref` when there was none.
+    std::uint32_t InsertOrFind(std::string_view line, std::uint64_t hash, std::uint32_t ref);
+    // The reference of the line held equal to `line`, if there is one.
+    std::optional<std::uint32_t> Find(std::string_view line, std::uint64_t hash) const;
+
+  private:
+    struct PendingLine {
+        const char* data;
+        std::size_t size;
+        std::uint64_t hash;
+        std::uint32_t ref;
+        std::string_view line() const { return {data, size}; }
+    };
+
+    static constexpr std::size_t kBlock = 512;
+    // How many lines ahead of the one looked up its slot is fetched, then
+    // what its keys read, then (for keys that view) the text viewed.
+    static constexpr std::size_t kSlotAhead = 24;
+    static constexpr std::size_t kKeyAhead = 12;
+    static constexpr std::size_t kTextAhead = 6;
+    // How many slots from a line's first one are searched for the key to fetch.
+    static constexpr std::size_t kSlotsPrefetchedForKey = 4;
+
+    static constexpr std::uint64_t Tag(std::uint64_t hash) { return hash >> 32; }
+    // One past the reference, so that no used slot is 0.
+    static constexpr std::uint64_t SlotValue(std::uint64_t hash, std::uint32_t ref) {
+        return Tag(hash) << 32 | (std::uint64_t{ref} + 1);
+    }
+    static constexpr std::uint32_t RefOf(std::uint64_t slot) {
+        return static_cast<std::uint32_t>((slot & 0xFFFFFFFFu) - 1);
+    }
+
+    std::size_t FirstSlot(std::uint64_t hash) const {
+        return static_cast<std::size_t>(((hash & 0xFFFFFFFFu) * slot_count_) >> 32);
+    }
+    std::size_t NextSlot(std::size_t slot) const { return slot + 1 == slot_count_ ? 0 : slot + 1; }
+
+    template <typename Visit>
+    void ForEachBlock(auto&& lines, Visit&& visit) const;
+    // Calls `fetch(ref)` for the first slot from `hash`'s first one whose
+    // tag is the hash's: most often the line's own.
+    template <typename Fetch>
+    void PrefetchKeyFor(std::uint64_t hash, Fetch&& fetch) const;
+
+    Keys keys_;
+    std::uint64_t seed_;
+    std::size_t slot_count_ = 0;
+    ZeroedPages memory_{0};
+    std::uint64_t* slots_ = nullptr;
+};
+
+template <typename Keys>
+void LineTable<Keys>::MakeRoomFor(std::size_t lines) {
+    // At most four slots in five used, so that probe runs stay short; eight
+    // slots share a cache line.
+    slot_count_ = std::max<std::size_t>(lines + lines / 4, 16);
+    memory_ = ZeroedPages(slot_count_ * sizeof(std::uint64_t));
+    slots_ = static_cast<std::uint64_t*>(memory_.data());
+}
+
+template <typename Keys>
+template <typename Visit>
+void LineTable<Keys>::ForEachBlock(auto&& lines, Visit&& visit) const {
+    PendingLine block[kBlock];
+    std::size_t count = 0;
+    lines([&](std::string_view line, std::uint32_t ref) {
+        block[count++] = {line.data(), line.size(), HashLine(line, seed_), ref};
+        if (count == kBlock) {
+            visit(std::span<const PendingLine>(block, count));
+            count = 0;
+        }
+    });
+    if (count > 0) {
+        visit(std::span<const PendingLine>(block, count));
+    }
+}
+
+template <typename Keys>
+std::uint32_t LineTable<Keys>::InsertOrFind(std::string_view line, std::uint64_t hash,
+                                            std::uint32_t ref) {
+    const std::uint64_t value = SlotValue(hash, ref);
+    for (std::size_t index = FirstSlot(hash);; index = NextSlot(index)) {
+        std::atomic_ref<std::uint64_t> slot(slots_[index]);
+        std::uint64_t seen = slot.load(std::memory_order_relaxed);
+        if (seen == 0 && slot.compare_exchange_strong(seen, value, std::memory_order_relaxed)) {
+            return ref;
+        }
+        // Taken, before or just now by another thread: by the same line?
+        if (Tag(seen) == Tag(hash) && keys_.Is(RefOf(seen), line)) {
+            return RefOf(seen);
+        }
+    }
+}
+
+template <typename Keys>
+std::optional<std::uint32_t> LineTable<Keys>::Find(std::string_view line,
+                                                   std::uint64_t hash) const {
+    for (std::size_t index = FirstSlot(hash);; index = NextSlot(index)) {
+        const std::uint64_t seen = slots_[index];
+        if (seen == 0) {
+            return std::nullopt;
+        }
+        if (Tag(seen) == Tag(hash) && keys_.Is(RefOf(seen), line)) {
+            return RefOf(seen);
+        }
+    }
+}
+
+template <typename Keys>
+template <typename Fetch>
+void LineTable<Keys>::PrefetchKeyFor(std::uint64_t hash, Fetch&& fetch) const {
+    std::size_t index = FirstSlot(hash);
+    for (std::size_t probe = 0; probe < kSlotsPrefetchedForKey; ++probe) {
+        const std::uint64_t seen = slots_[index];
+        if (seen == 0) {
+            return;
+        }
+        if (Tag(seen) == Tag(hash)) {
+            fetch(RefOf(seen));
+            return;
+        }
+        index = NextSlot(index);
+    }
+}
+
+template <typename Keys>
+template <typename Lines>
+void LineTable<Keys>::Insert(Lines&& lines) {
+    ForEachBlock(lines, [&](std::span<const PendingLine> block) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (i + kSlotAhead < block.size()) {
+                __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)], 1);
+            }
+            InsertOrFind(block[i].line(), block[i].hash, block[i].ref);
+        }
+    });
+}
+
+template <typename Keys>
+template <typename Lines, typename Lacking>
+void LineTable<Keys>::ForEachLacking(Lines&& lines, Lacking&& lacking) const {
+    ForEachBlock(lines, [&](std::span<const PendingLine> block) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            if (i + kSlotAhead < block.size()) {
+                __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)]);
+            }
+            if (i + kKeyAhead < block.size()) {
+                PrefetchKeyFor(block[i + kKeyAhead].hash,
+                               [&](std::uint32_t ref) { keys_.Prefetch(ref); });
+            }
+            if constexpr (Keys::kIndirect) {
+                if (i + kTextAhead < block.size()) {
+                    PrefetchKeyFor(block[i + kTextAhead].hash,
+                                   [&](std::uint32_t ref) { keys_.PrefetchText(ref); });
+                }
+            }
+            if (!Find(block[i].line(), block[i].hash)) {
+                lacking(block[i].line());
+            }
+        }
+    });
+}
+
+}  // namespace quillfen
