@@ -112,17 +112,26 @@ void RunUntil(Done&& done) {
 
 // Clicks into `pane` (the comparison) and waits until the result shows in
 // `result` and has gone to the daily log: until the near-miss marks start.
-void ClickAndPaint(TFrm_Main& window, ListPane* pane, ListPane* result) {
+// Returns when the result was shown and the log begun, in ms after the click.
+double ClickAndPaint(TFrm_Main& window, ListPane* pane, ListPane* result) {
     bool shown = false;
-    const auto marking = QObject::connect(
-        window.findChild<JobRunner*>(), &JobRunner::started,
-        [&](const QString& job) { shown = shown || job == QStringLiteral("near misses"); });
+    QElapsedTimer clock;
+    clock.start();
+    double logging_from = -1;
+    const auto steps = QObject::connect(window.findChild<JobRunner*>(), &JobRunner::started,
+                                        [&](const QString& job) {
+                                            shown = shown || job == QStringLiteral("near misses");
+                                            if (job == QStringLiteral("daily log")) {
+                                                logging_from = Milliseconds(clock);
+                                            }
+                                        });
     const auto done = QObject::connect(&window, &TFrm_Main::workDone, [&] { shown = true; });
     QTest::mouseClick(pane->viewport(), Qt::LeftButton);
     RunUntil([&] { return shown; });
     result->viewport()->repaint();
-    QObject::disconnect(marking);
+    QObject::disconnect(steps);
     QObject::disconnect(done);
+    return logging_from;
 }
 
 // Waits for the window's work (the near-miss marks) and paints `result`.
@@ -188,11 +197,14 @@ int main(int argc, char** argv) {
     timing = Watched([&] { DropAndWait(window, memo2, right); });
     Report("load right pane", timing.milliseconds,
            QStringLiteral("event loop held %1 ms at most").arg(timing.longest_gap));
-    timing = Watched([&] { ClickAndPaint(window, memo1, memo3); });
+    double shown = 0;
+    timing = Watched([&] { shown = ClickAndPaint(window, memo1, memo3); });
     Report("comparison click", timing.milliseconds,
            QStringLiteral("(%1 result lines, event loop held %2 ms at most)")
                .arg(memo3->list().Count())
                .arg(timing.longest_gap));
+    Report("  of which the result shown", shown,
+           QStringLiteral("(then the daily log, synced to disk)"));
     const double loads_and_click = Milliseconds(total);
     Report("  then the near-miss marks",
            Watched([&] { SettleAndPaint(window, memo3); }).milliseconds);

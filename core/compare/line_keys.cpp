@@ -2,32 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <stdexcept>
 
 #include "core/text/trim.h"
 
 namespace quillfen {
-
-bool SameBytes(const char* at, std::string_view line) {
-    const char* other = line.data();
-    std::size_t remaining = line.size();
-    for (; remaining >= 8; remaining -= 8, at += 8, other += 8) {
-        std::uint64_t mine;
-        std::uint64_t theirs;
-        std::memcpy(&mine, at, sizeof mine);
-        std::memcpy(&theirs, other, sizeof theirs);
-        if (mine != theirs) {
-            return false;
-        }
-    }
-    for (; remaining > 0; --remaining, ++at, ++other) {
-        if (*at != *other) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool TextLineKeys::Is(std::uint32_t start, std::string_view line) const {
     if (line.size() > text_.size() - start || !SameBytes(text_.data() + start, line)) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,25 @@ namespace quillfen {
 
 // Whether the `line.size()` bytes at `at` are `line`'s, eight at a time:
 // lines are short, and a call to memcmp costs more than the comparing.
-bool SameBytes(const char* at, std::string_view line);
+inline bool SameBytes(const char* at, std::string_view line) {
+    const char* other = line.data();
+    std::size_t remaining = line.size();
+    for (; remaining >= 8; remaining -= 8, at += 8, other += 8) {
+        std::uint64_t mine;
+        std::uint64_t theirs;
+        std::memcpy(&mine, at, sizeof mine);
+        std::memcpy(&theirs, other, sizeof theirs);
+        if (mine != theirs) {
+            return false;
+        }
+    }
+    for (; remaining > 0; --remaining, ++at, ++other) {
+        if (*at != *other) {
+            return false;
+        }
+    }
+    return true;
+}
 
 inline bool SameLine(std::string_view held, std::string_view line) {
     return held.size() == line.size() && SameBytes(held.data(), line);

@@ -61,6 +61,11 @@ class LineTable {
     template <typename Lines, typename Lacking>
     void ForEachLacking(Lines&& lines, Lacking&& lacking) const;
 
+    // The references of the lines held equal to `lines`, each or kNotHeld,
+    // into `refs` (as many), the lines looked up together.
+    static constexpr std::uint32_t kNotHeld = 0xFFFFFFFF;
+    void FindAll(std::span<const std::string_view> lines, std::span<std::uint32_t> refs) const;
+
     // One line at a time, for work that makes its lines one by one: the
     // reference of the line held equal to `line`, after putting `line` in
     // as `ref` when there was none.
@@ -102,6 +107,10 @@ class LineTable {
 
     template <typename Visit>
     void ForEachBlock(auto&& lines, Visit&& visit) const;
+    // Calls `visit(index, ref)` for each line of `block` in order, with the
+    // reference of the line held equal to it or nothing, fetching ahead.
+    template <typename Visit>
+    void LookUp(std::span<const PendingLine> block, Visit&& visit) const;
     // Calls `fetch(ref)` for the first slot from `hash`'s first one whose
     // tag is the hash's: most often the line's own.
     template <typename Fetch>
@@ -202,28 +211,54 @@ void LineTable<Keys>::Insert(Lines&& lines) {
 }
 
 template <typename Keys>
+template <typename Visit>
+void LineTable<Keys>::LookUp(std::span<const PendingLine> block, Visit&& visit) const {
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (i + kSlotAhead < block.size()) {
+            __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)]);
+        }
+        if (i + kKeyAhead < block.size()) {
+            PrefetchKeyFor(block[i + kKeyAhead].hash,
+                           [&](std::uint32_t ref) { keys_.Prefetch(ref); });
+        }
+        if constexpr (Keys::kIndirect) {
+            if (i + kTextAhead < block.size()) {
+                PrefetchKeyFor(block[i + kTextAhead].hash,
+                               [&](std::uint32_t ref) { keys_.PrefetchText(ref); });
+            }
+        }
+        visit(i, Find(block[i].line(), block[i].hash));
+    }
+}
+
+template <typename Keys>
 template <typename Lines, typename Lacking>
 void LineTable<Keys>::ForEachLacking(Lines&& lines, Lacking&& lacking) const {
     ForEachBlock(lines, [&](std::span<const PendingLine> block) {
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            if (i + kSlotAhead < block.size()) {
-                __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)]);
-            }
-            if (i + kKeyAhead < block.size()) {
-                PrefetchKeyFor(block[i + kKeyAhead].hash,
-                               [&](std::uint32_t ref) { keys_.Prefetch(ref); });
-            }
-            if constexpr (Keys::kIndirect) {
-                if (i + kTextAhead < block.size()) {
-                    PrefetchKeyFor(block[i + kTextAhead].hash,
-                                   [&](std::uint32_t ref) { keys_.PrefetchText(ref); });
-                }
-            }
-            if (!Find(block[i].line(), block[i].hash)) {
+        LookUp(block, [&](std::size_t i, std::optional<std::uint32_t> held) {
+            if (!held) {
                 lacking(block[i].line());
             }
-        }
+        });
     });
+}
+
+template <typename Keys>
+void LineTable<Keys>::FindAll(std::span<const std::string_view> lines,
+                              std::span<std::uint32_t> refs) const {
+    std::size_t done = 0;
+    ForEachBlock(
+        [&](auto&& emit) {
+            for (const std::string_view line : lines) {
+                emit(line, 0);
+            }
+        },
+        [&](std::span<const PendingLine> block) {
+            LookUp(block, [&](std::size_t i, std::optional<std::uint32_t> held) {
+                refs[done + i] = held ? *held : kNotHeld;
+            });
+            done += block.size();
+        });
 }
 
 }  // namespace quillfen

@@ -93,36 +93,52 @@ void AppendFolded(std::string& out, std::string_view text) {
     });
 }
 
-// Whether `text` holds only ASCII and precomposed Hangul syllables (U+AC00
-// to U+D7A3), which normalisation and case folding leave as they are: most
-// lines of a Korean list, whose loose form then needs no ICU at all.
-bool IsAsciiOrHangulSyllables(std::string_view text) {
+// What normalisation and case folding do to a line of ASCII and precomposed
+// Hangul syllables (U+AC00 to U+D7A3) only: nothing, which makes the loose
+// form of most lines of a Korean list a plain walk over its bytes.
+enum class PlainLine {
+    kNotPlain,     // holds other characters: ICU is needed
+    kOwnForm,      // its own loose form: no capital, no white space but single inner spaces
+    kFoldedByHand  // capitals or white space to fold, byte by byte
+};
+
+PlainLine ClassifyPlainLine(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
+    bool own_form = size == 0 || (bytes[0] != ' ' && bytes[size - 1] != ' ');
     for (std::size_t at = 0; at < size;) {
         const unsigned char lead = bytes[at];
         if (lead < 0x80) {
+            if ((lead >= 'A' && lead <= 'Z') || (lead >= '\t' && lead <= '\r') ||
+                (lead == ' ' && at + 1 < size && bytes[at + 1] == ' ')) {
+                own_form = false;
+            }
             ++at;
             continue;
         }
         if (lead < 0xEA || lead > 0xED || at + 2 >= size) {
-            return false;
+            return PlainLine::kNotPlain;
         }
         const char32_t c = (char32_t{lead} & 0x0F) << 12 | (char32_t{bytes[at + 1]} & 0x3F) << 6 |
                            (char32_t{bytes[at + 2]} & 0x3F);
         if ((bytes[at + 1] & 0xC0) != 0x80 || (bytes[at + 2] & 0xC0) != 0x80 || c < 0xAC00 ||
             c > 0xD7A3) {
-            return false;
+            return PlainLine::kNotPlain;
         }
         at += 3;
     }
-    return true;
+    return own_form ? PlainLine::kOwnForm : PlainLine::kFoldedByHand;
 }
 
-// The loose form of `line` into `out`, reusing its buffer; `scratch` too.
-void LooseFormInto(std::string& out, std::string& scratch, std::string_view line) {
+// The loose form of `line`: `line` itself when it is its own, else made in
+// `out`, reusing its buffer; `scratch` too.
+std::string_view LooseKeyOf(std::string& out, std::string& scratch, std::string_view line) {
+    const PlainLine plain = ClassifyPlainLine(line);
+    if (plain == PlainLine::kOwnForm) {
+        return line;
+    }
     out.clear();
-    if (IsAsciiOrHangulSyllables(line)) {
+    if (plain == PlainLine::kFoldedByHand) {
         bool pending_space = false;
         for (const char byte : line) {
             if (byte == ' ' || (byte >= '\t' && byte <= '\r')) {
@@ -135,7 +151,7 @@ void LooseFormInto(std::string& out, std::string& scratch, std::string_view line
             pending_space = false;
             out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
         }
-        return;
+        return out;
     }
     scratch.clear();
     AppendFolded(scratch, line);
@@ -143,7 +159,7 @@ void LooseFormInto(std::string& out, std::string& scratch, std::string_view line
     UErrorCode status = U_ZERO_ERROR;
     if (normalizer.isNormalizedUTF8(scratch, status) && U_SUCCESS(status)) {
         out.swap(scratch);
-        return;
+        return out;
     }
     std::string normalized;
     icu::StringByteSink<std::string> sink(&normalized);
@@ -153,6 +169,7 @@ void LooseFormInto(std::string& out, std::string& scratch, std::string_view line
         throw std::runtime_error(std::string("cannot normalise a line: ") + u_errorName(status));
     }
     AppendFolded(out, normalized);
+    return out;
 }
 
 std::u32string CodePoints(std::string_view text) {
@@ -242,13 +259,58 @@ std::size_t RunOf(std::u32string_view text, std::size_t at, bool (*in_run)(char3
     return end - at;
 }
 
+// The loose forms of lines added one after another, as views: a line that
+// is its own loose form is viewed where it is, the others are kept in one
+// text, which Take hands over.
+class LooseKeys {
+  public:
+    void Add(std::string_view line) {
+        const std::string_view key = LooseKeyOf(made_, scratch_, line);
+        if (key.data() == line.data()) {
+            keys_.push_back({line, kViewed});
+        } else {
+            keys_.push_back({{nullptr, key.size()}, text_.size()});
+            text_.insert(text_.end(), key.begin(), key.end());
+        }
+    }
+    // The keys added, into `views` (as many), viewing the returned text; the
+    // keys are forgotten. (A vector, unlike a short string, keeps its bytes
+    // where they are when it moves.)
+    std::vector<char> Take(std::span<std::string_view> views) {
+        std::vector<char> text = std::move(text_);
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            const Key& key = keys_[k];
+            views[k] = key.at == kViewed ? key.line
+                                         : std::string_view(text.data() + key.at, key.line.size());
+        }
+        keys_.clear();
+        text_.clear();
+        return text;
+    }
+    // A text that Take handed over and that is no longer viewed, for its room.
+    void Reuse(std::vector<char> text) {
+        text.clear();
+        text_ = std::move(text);
+    }
+
+  private:
+    static constexpr std::size_t kViewed = std::numeric_limits<std::size_t>::max();
+    struct Key {
+        std::string_view line;  // the line itself, or only the key's size
+        std::size_t at;         // where the key is in the text, or kViewed
+    };
+    std::vector<Key> keys_;
+    std::vector<char> text_;
+    std::string made_;
+    std::string scratch_;
+};
+
 }  // namespace
 
 std::string LooseForm(std::string_view line) {
     std::string out;
     std::string scratch;
-    LooseFormInto(out, scratch, line);
-    return out;
+    return std::string(LooseKeyOf(out, scratch, line));
 }
 
 std::optional<std::string> DescribeLooksBlank(std::string_view line) {
@@ -413,61 +475,76 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
     const std::uint64_t seed = ProcessHashSeed();
     // The missing lines' loose forms, and a table of them: the right list is
     // then scanned once, each entry's loose form looked up there.
-    std::vector<std::string> keys(missing.size());
-    RunOnThreads(threads, [&](unsigned thread) {
-        std::string scratch;
-        for (std::size_t k = thread, done = 0; k < missing.size(); k += threads, ++done) {
-            if (done % kStopCheckEvery == 0 && stop.stop_requested()) {
-                return;
-            }
-            LooseFormInto(keys[k], scratch, missing[k]);
-        }
-    });
-    // Several missing lines may share a loose form: the first one stands for
-    // all of them, and the others follow it.
+    std::vector<std::string_view> keys(missing.size());
+    // Several missing lines may share a loose form: any one of them stands
+    // for all, and the others follow it.
     constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> same_as(missing.size(), kNone);
-    LineTable table(ListKeys<std::string>(keys), seed);
+    // The loose forms that are not the lines themselves, one text a thread.
+    std::vector<std::vector<char>> made(threads);
+    LineTable table{ListKeys{std::span<const std::string_view>(keys)}, seed};
     table.MakeRoomFor(missing.size());
-    table.PrepareShare(0, 1);
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (!keys[k].empty()) {
-            const auto key = static_cast<std::uint32_t>(k);
-            const std::uint32_t held = table.InsertOrFind(keys[k], HashLine(keys[k], seed), key);
-            if (held != key) {
-                same_as[k] = held;
+    RunAsTeam(threads, [&](TeamThread& me) {
+        const std::size_t begin = missing.size() * me.index() / me.count();
+        const std::size_t end = missing.size() * (me.index() + 1) / me.count();
+        LooseKeys loose;
+        for (std::size_t k = begin; k < end; ++k) {
+            if ((k - begin) % kStopCheckEvery == 0 && stop.stop_requested()) {
+                break;
+            }
+            loose.Add(missing[k]);
+        }
+        made[me.index()] = loose.Take(std::span(keys).subspan(begin, end - begin));
+        table.PrepareShare(me.index(), me.count());
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        for (std::size_t k = begin; k < end; ++k) {
+            if (!keys[k].empty()) {
+                const auto key = static_cast<std::uint32_t>(k);
+                const std::uint32_t held =
+                    table.InsertOrFind(keys[k], HashLine(keys[k], seed), key);
+                if (held != key) {
+                    same_as[k] = held;
+                }
             }
         }
-    }
-    // The threads scan shares of the right list; for each key the earliest
-    // right entry of that loose form wins, whichever thread found it.
+    });
+    // The threads scan shares of the right list, a block at a time; for each
+    // key the earliest right entry of that loose form wins, whichever thread
+    // found it.
     std::vector<std::atomic<std::uint32_t>> first(missing.size());
     for (auto& entry : first) {
         entry.store(kNone, std::memory_order_relaxed);
     }
-    const std::size_t per_thread = (right.size() + threads - 1) / threads;
     RunOnThreads(threads, [&](unsigned thread) {
-        std::string loose;
-        std::string scratch;
-        const std::size_t begin = std::min(right.size(), thread * per_thread);
-        const std::size_t end = std::min(right.size(), begin + per_thread);
-        for (std::size_t r = begin; r < end; ++r) {
-            if ((r - begin) % kStopCheckEvery == 0 && stop.stop_requested()) {
+        constexpr std::size_t kBlock = 256;
+        const std::size_t begin = right.size() * thread / threads;
+        const std::size_t end = right.size() * (thread + 1) / threads;
+        LooseKeys loose;
+        std::string_view block_keys[kBlock];
+        std::uint32_t refs[kBlock];
+        for (std::size_t at = begin; at < end; at += kBlock) {
+            if ((at - begin) % kStopCheckEvery < kBlock && stop.stop_requested()) {
                 return;
             }
-            LooseFormInto(loose, scratch, right[r]);
-            if (loose.empty()) {
-                continue;
+            const std::size_t count = std::min(kBlock, end - at);
+            for (std::size_t i = 0; i < count; ++i) {
+                loose.Add(right[at + i]);
             }
-            const std::optional<std::uint32_t> key = table.Find(loose, HashLine(loose, seed));
-            if (!key) {
-                continue;
+            std::vector<char> held_here = loose.Take(std::span(block_keys, count));
+            table.FindAll(std::span(block_keys, count), std::span(refs, count));
+            for (std::size_t i = 0; i < count; ++i) {
+                if (refs[i] == table.kNotHeld || block_keys[i].empty()) {
+                    continue;
+                }
+                const auto index = static_cast<std::uint32_t>(at + i);
+                std::uint32_t known = first[refs[i]].load(std::memory_order_relaxed);
+                while (index < known && !first[refs[i]].compare_exchange_weak(
+                                            known, index, std::memory_order_relaxed)) {
+                }
             }
-            const auto index = static_cast<std::uint32_t>(r);
-            std::uint32_t known = first[*key].load(std::memory_order_relaxed);
-            while (index < known &&
-                   !first[*key].compare_exchange_weak(known, index, std::memory_order_relaxed)) {
-            }
+            loose.Reuse(std::move(held_here));
         }
     });
     for (std::size_t k = 0; k < missing.size() && !stop.stop_requested(); ++k) {

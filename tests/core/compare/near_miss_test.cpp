@@ -115,6 +115,24 @@ TEST(NearMissTest, TheFirstRightEntryOfTheFormIsNamed) {
     EXPECT_FALSE(found[1]);
 }
 
+TEST(NearMissTest, TheFirstEntryWinsAcrossThreadsAndBlocks) {
+    std::vector<std::string> right;
+    for (int i = 0; i < 3000; ++i) {
+        right.push_back("filler " + std::to_string(i));
+    }
+    right[1500] = "APPLE";
+    right[2900] = "Apple";
+    right[2999] = "FILLER 7";
+    const std::vector<std::string> left = {"aPPle", "Filler 7", "apPle", "pear", "aPPle"};
+    const auto found = FindNearMisses(ViewsOf(right), ViewsOf(left), 4);
+    ASSERT_TRUE(found[0] && found[1] && found[2] && found[4]);
+    EXPECT_EQ(found[0]->right_index, 1500u);
+    EXPECT_EQ(found[1]->right_index, 7u);
+    EXPECT_EQ(found[2]->right_index, 1500u);
+    EXPECT_EQ(found[4]->right_index, 1500u);
+    EXPECT_FALSE(found[3]);
+}
+
 TEST(NearMissTest, LinesThatLookBlankAreNamed) {
     EXPECT_EQ(DescribeLooksBlank("\u00A0"), "U+00A0 NO-BREAK SPACE");
     EXPECT_EQ(DescribeLooksBlank("\u3000\u200B\u3000"),
@@ -122,6 +140,34 @@ TEST(NearMissTest, LinesThatLookBlankAreNamed) {
     EXPECT_FALSE(DescribeLooksBlank("a\u00A0"));
     EXPECT_EQ(LooseForm("  Ａ\u00A0 B\u2014c\u201Dd "), "a b-c\"d");
 }
+
+struct PlainLooseCase {
+    std::string line;
+    std::string loose;
+};
+
+class PlainLooseFormTest : public ::testing::TestWithParam<PlainLooseCase> {};
+
+// Lines of ASCII and Hangul syllables take a short way to their loose form;
+// a zero width space, which the loose form drops, sends the same line the
+// long way through ICU, and both ways must agree.
+TEST_P(PlainLooseFormTest, TheShortWayAgreesWithIcu) {
+    const PlainLooseCase& c = GetParam();
+    EXPECT_EQ(LooseForm(c.line), c.loose);
+    EXPECT_EQ(LooseForm(c.line + "\u200B"), c.loose);
+    EXPECT_EQ(LooseForm("\u200B" + c.line), c.loose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PlainLooseFormTest,
+                         ::testing::Values(PlainLooseCase{"already loose", "already loose"},
+                                           PlainLooseCase{"홍길동 010", "홍길동 010"},
+                                           PlainLooseCase{"Kim 홍길동", "kim 홍길동"},
+                                           PlainLooseCase{" lead", "lead"},
+                                           PlainLooseCase{"trail ", "trail"},
+                                           PlainLooseCase{"two  spaces", "two spaces"},
+                                           PlainLooseCase{"a\tb\rc", "a b c"},
+                                           PlainLooseCase{"\x01control", "\x01control"},
+                                           PlainLooseCase{"   ", ""}, PlainLooseCase{"", ""}));
 
 }  // namespace
 }  // namespace quillfen
