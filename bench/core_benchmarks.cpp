@@ -22,6 +22,8 @@
 #include "core/compare/line_table.h"
 #include "core/compare/missing_lines.h"
 #include "core/log/daily_log.h"
+#include "core/pane/pane_list.h"
+#include "core/pane/pane_snapshot.h"
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 #include "core/text/text_decoding.h"
@@ -198,6 +200,23 @@ void BM_FindMissingLines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.size()));
 }
 BENCHMARK(BM_FindMissingLines)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_FindMissingEntries(benchmark::State& state) {
+    // As the window has them: two pane snapshots, read where their chunks
+    // hold the entries.
+    auto [left_text, right_text] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
+    PaneList left;
+    left.AppendLines(SplitTrimmedLines(std::move(left_text)));
+    PaneList right;
+    right.AppendLines(SplitTrimmedLines(std::move(right_text)));
+    const PaneSnapshot left_snapshot(left);
+    const PaneSnapshot right_snapshot(right);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindMissingEntries(left_snapshot, right_snapshot));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(left.Count()));
+}
+BENCHMARK(BM_FindMissingEntries)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_FindMissingLinesOfTexts(benchmark::State& state) {
     // As the command has them: two texts, never cut into lists. The second

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -168,16 +169,41 @@ double KeyAndPaint(ListPane* pane, Qt::Key key, Qt::KeyboardModifiers modifiers 
     return Milliseconds(clock);
 }
 
+// The bench lists of `size` lines, made by make_lists.py where missing.
+std::pair<QString, QString> ListsOfSize(const QString& size) {
+    const QString data = QStringLiteral(QUILLFEN_SOURCE_DIR "/build/bench-data");
+    const QString left = data + QStringLiteral("/a_%1.txt").arg(size);
+    const QString right = data + QStringLiteral("/b_%1.txt").arg(size);
+    if (!QFile::exists(left) || !QFile::exists(right)) {
+        QProcess::execute(QStringLiteral("python3"),
+                          {QStringLiteral(QUILLFEN_SOURCE_DIR "/bench/make_lists.py"), data,
+                           QStringLiteral("--sizes"), size});
+    }
+    return {left, right};
+}
+
+// `quillfen --missing left right`, its output thrown away: its time.
+double CommandLineJob(const QString& left, const QString& right) {
+    QProcess command;
+    command.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    command.start(QStringLiteral(QUILLFEN_COMMAND), {QStringLiteral("--missing"), left, right});
+    command.waitForFinished(-1);
+    return Milliseconds(clock);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s A B\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s SIZE | %s A B\n", argv[0], argv[0]);
         return 2;
     }
-    const QString left = QString::fromLocal8Bit(argv[1]);
-    const QString right = QString::fromLocal8Bit(argv[2]);
+    const auto [left, right] =
+        argc == 2 ? ListsOfSize(QString::fromLocal8Bit(argv[1]))
+                  : std::pair(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
     Report("start", 0);
 
     TFrm_Main window;
@@ -208,8 +234,10 @@ int main(int argc, char** argv) {
     const double loads_and_click = Milliseconds(total);
     Report("  then the near-miss marks",
            Watched([&] { SettleAndPaint(window, memo3); }).milliseconds);
+    const double with_marks = Milliseconds(total);
     Report("two loads and the click", loads_and_click);
-    Report("  and the near-miss marks", Milliseconds(total));
+    Report("  and the near-miss marks", with_marks);
+    Report("quillfen --missing on the same files", CommandLineJob(left, right));
     QElapsedTimer step;
     step.start();
 
