@@ -249,10 +249,9 @@ int main(int argc, char** argv) {
         step.restart();
         const auto missing = quillfen::FindMissingEntries(left_snapshot, right_snapshot);
         Report("  exact comparison alone", Milliseconds(step));
-        const quillfen::EntryViews right_entries = right_snapshot.Entries();
         step.restart();
         const auto near =
-            quillfen::FindNearMisses(right_entries, missing, quillfen::UsableThreads());
+            quillfen::FindNearMisses(right_snapshot, missing, quillfen::UsableThreads());
         const auto marked = std::count_if(near.begin(), near.end(),
                                           [](const auto& one) { return one.has_value(); });
         Report("  near misses alone", Milliseconds(step),

@@ -73,35 +73,6 @@ std::vector<std::string_view> MissingOnTeam(LineTable<Keys>& table, std::size_t 
     return JoinInOrder(std::move(parts));
 }
 
-// Where each chunk's entries begin among a snapshot's entries, and the end.
-std::vector<std::size_t> ChunkFirsts(const PaneSnapshot& snapshot) {
-    std::vector<std::size_t> firsts(snapshot.chunks().size() + 1, 0);
-    for (std::size_t chunk = 0; chunk < snapshot.chunks().size(); ++chunk) {
-        firsts[chunk + 1] = firsts[chunk] + snapshot.chunks()[chunk]->lines.size();
-    }
-    return firsts;
-}
-
-// Calls `visit(entry, chunk, line)` for the entries of share `index` of
-// `count` of a snapshot, in order.
-template <typename Visit>
-void ForEachEntryOfShare(const PaneSnapshot& snapshot, const std::vector<std::size_t>& firsts,
-                         unsigned index, unsigned count, Visit&& visit) {
-    const auto [begin, end] = Share(snapshot.Count(), index, count);
-    std::size_t chunk =
-        static_cast<std::size_t>(std::upper_bound(firsts.begin(), firsts.end(), begin) -
-                                 firsts.begin()) -
-        1;
-    for (std::size_t at = begin; at < end; ++chunk) {
-        const std::vector<std::string_view>& lines = snapshot.chunks()[chunk]->lines;
-        const std::size_t last = std::min(end - firsts[chunk], lines.size());
-        for (std::size_t line = at - firsts[chunk]; line < last; ++line) {
-            visit(lines[line], chunk, line);
-        }
-        at = firsts[chunk] + last;
-    }
-}
-
 // The trimmed, non-blank lines of `run`, each as emit(line).
 template <typename Emit>
 void EmitTrimmedLines(std::string_view run, Emit&& emit) {
@@ -189,26 +160,24 @@ std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& le
                                                           const PaneSnapshot& right,
                                                           unsigned threads) {
     LineTable table(EntryKeys(right), ProcessHashSeed());
-    const std::vector<std::size_t> left_firsts = ChunkFirsts(left);
-    const std::vector<std::size_t> right_firsts = ChunkFirsts(right);
     return MissingOnTeam(
         table, right.Count(), threads,
         [&](unsigned index, unsigned count, auto&& emit) {
-            ForEachEntryOfShare(right, right_firsts, index, count,
-                                [&](std::string_view entry, std::size_t chunk, std::size_t line) {
-                                    if (CanMatch(entry)) {
-                                        emit(entry, table.keys().RefOf(chunk, line));
-                                    }
-                                });
+            right.ForEachEntryOfShare(
+                index, count, [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                    if (CanMatch(entry)) {
+                        emit(entry, table.keys().RefOf(place.chunk, place.line));
+                    }
+                });
         },
         [&](unsigned index, unsigned count, auto&& emit) {
-            ForEachEntryOfShare(left, left_firsts, index, count,
-                                [&](std::string_view entry, std::size_t, std::size_t) {
-                                    const std::string_view line = Trim(entry);
-                                    if (!line.empty()) {
-                                        emit(line, 0);
-                                    }
-                                });
+            left.ForEachEntryOfShare(index, count,
+                                     [&](std::string_view entry, const PaneSnapshot::Place&) {
+                                         const std::string_view line = Trim(entry);
+                                         if (!line.empty()) {
+                                             emit(line, 0);
+                                         }
+                                     });
         });
 }
 

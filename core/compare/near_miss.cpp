@@ -462,9 +462,52 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
     return found.Take();
 }
 
-std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
-                                                    std::span<const std::string_view> missing,
-                                                    unsigned threads, const std::stop_token& stop) {
+namespace {
+
+// A right list as FindNearMissesIn reads it: its size, an entry, and the
+// entries of one share of it in order, each with its number.
+class ListEntries {
+  public:
+    explicit ListEntries(std::span<const std::string_view> lines) : lines_(lines) {}
+    std::size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    std::string_view At(std::size_t index) const { return lines_[index]; }
+    template <typename Visit>
+    void ForEachOfShare(unsigned share, unsigned count, Visit&& visit) const {
+        const std::size_t end = lines_.size() * (share + 1) / count;
+        for (std::size_t index = lines_.size() * share / count; index < end; ++index) {
+            visit(lines_[index], index);
+        }
+    }
+
+  private:
+    std::span<const std::string_view> lines_;
+};
+
+// The same for a pane snapshot, read where its chunks hold the entries.
+class SnapshotEntries {
+  public:
+    explicit SnapshotEntries(const PaneSnapshot& snapshot) : snapshot_(snapshot) {}
+    std::size_t size() const { return snapshot_.Count(); }
+    bool empty() const { return snapshot_.Count() == 0; }
+    std::string_view At(std::size_t index) const { return snapshot_.Entry(index); }
+    template <typename Visit>
+    void ForEachOfShare(unsigned share, unsigned count, Visit&& visit) const {
+        snapshot_.ForEachEntryOfShare(
+            share, count, [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                visit(entry, place.index);
+            });
+    }
+
+  private:
+    const PaneSnapshot& snapshot_;
+};
+
+template <typename Right>
+std::vector<std::optional<NearMiss>> FindNearMissesIn(const Right& right,
+                                                      std::span<const std::string_view> missing,
+                                                      unsigned threads,
+                                                      const std::stop_token& stop) {
     // How often the threads look whether they are to stop.
     constexpr std::size_t kStopCheckEvery = 4096;
     std::vector<std::optional<NearMiss>> found(missing.size());
@@ -519,42 +562,66 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
     }
     RunOnThreads(threads, [&](unsigned thread) {
         constexpr std::size_t kBlock = 256;
-        const std::size_t begin = right.size() * thread / threads;
-        const std::size_t end = right.size() * (thread + 1) / threads;
         LooseKeys loose;
         std::string_view block_keys[kBlock];
         std::uint32_t refs[kBlock];
-        for (std::size_t at = begin; at < end; at += kBlock) {
-            if ((at - begin) % kStopCheckEvery < kBlock && stop.stop_requested()) {
-                return;
-            }
-            const std::size_t count = std::min(kBlock, end - at);
-            for (std::size_t i = 0; i < count; ++i) {
-                loose.Add(right[at + i]);
-            }
+        std::size_t indices[kBlock];
+        std::size_t count = 0;
+        std::size_t seen = 0;
+        bool stopped = false;
+        const auto look_up_block = [&] {
             std::vector<char> held_here = loose.Take(std::span(block_keys, count));
             table.FindAll(std::span(block_keys, count), std::span(refs, count));
             for (std::size_t i = 0; i < count; ++i) {
                 if (refs[i] == table.kNotHeld || block_keys[i].empty()) {
                     continue;
                 }
-                const auto index = static_cast<std::uint32_t>(at + i);
+                const auto index = static_cast<std::uint32_t>(indices[i]);
                 std::uint32_t known = first[refs[i]].load(std::memory_order_relaxed);
                 while (index < known && !first[refs[i]].compare_exchange_weak(
                                             known, index, std::memory_order_relaxed)) {
                 }
             }
             loose.Reuse(std::move(held_here));
+            count = 0;
+        };
+        right.ForEachOfShare(thread, threads, [&](std::string_view entry, std::size_t index) {
+            if (stopped || (++seen % kStopCheckEvery == 0 && stop.stop_requested())) {
+                stopped = true;
+                return;
+            }
+            loose.Add(entry);
+            indices[count++] = index;
+            if (count == kBlock) {
+                look_up_block();
+            }
+        });
+        if (count > 0 && !stopped) {
+            look_up_block();
         }
     });
     for (std::size_t k = 0; k < missing.size() && !stop.stop_requested(); ++k) {
         const std::size_t key = same_as[k] == kNone ? k : same_as[k];
         const std::uint32_t index = first[key].load(std::memory_order_relaxed);
         if (index != kNone) {
-            found[k] = NearMiss{index, DescribeDifferences(missing[k], right[index])};
+            found[k] = NearMiss{index, DescribeDifferences(missing[k], right.At(index))};
         }
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
+                                                    std::span<const std::string_view> missing,
+                                                    unsigned threads, const std::stop_token& stop) {
+    return FindNearMissesIn(ListEntries(right), missing, threads, stop);
+}
+
+std::vector<std::optional<NearMiss>> FindNearMisses(const PaneSnapshot& right,
+                                                    std::span<const std::string_view> missing,
+                                                    unsigned threads, const std::stop_token& stop) {
+    return FindNearMissesIn(SnapshotEntries(right), missing, threads, stop);
 }
 
 }  // namespace quillfen

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pane/pane_snapshot.h"
+
 namespace quillfen {
 
 // A missing line that the right list holds in another form: the first such
@@ -30,6 +32,12 @@ std::string LooseForm(std::string_view line);
 // something to look up, on `threads` threads. Once `stop` is requested it
 // stops soon, giving an answer that means nothing.
 std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
+                                                    std::span<const std::string_view> missing,
+                                                    unsigned threads = 1,
+                                                    const std::stop_token& stop = {});
+
+// The same with `right` read where a pane snapshot's chunks hold it.
+std::vector<std::optional<NearMiss>> FindNearMisses(const PaneSnapshot& right,
                                                     std::span<const std::string_view> missing,
                                                     unsigned threads = 1,
                                                     const std::stop_token& stop = {});

@@ -9,7 +9,23 @@
 namespace quillfen {
 
 PaneSnapshot::PaneSnapshot(const PaneList& list)
-    : chunks_(list.chunks()), count_(list.Count()), version_(list.version()) {}
+    : chunks_(list.chunks()), count_(list.Count()), version_(list.version()) {
+    firsts_.reserve(chunks_.size() + 1);
+    for (const auto& chunk : chunks_) {
+        firsts_.push_back(firsts_.back() + chunk->lines.size());
+    }
+}
+
+std::size_t PaneSnapshot::ChunkOf(std::size_t index) const {
+    return static_cast<std::size_t>(std::upper_bound(firsts_.begin(), firsts_.end(), index) -
+                                    firsts_.begin()) -
+           1;
+}
+
+std::string_view PaneSnapshot::Entry(std::size_t index) const {
+    const std::size_t chunk = ChunkOf(index);
+    return chunks_[chunk]->lines[index - firsts_[chunk]];
+}
 
 EntryViews::EntryViews(std::size_t count)
     : storage_(std::make_unique_for_overwrite<std::byte[]>(std::max<std::size_t>(count, 1) *
@@ -19,22 +35,18 @@ EntryViews::EntryViews(std::size_t count)
 }
 
 EntryViews PaneSnapshot::Entries() const {
-    // Where each chunk's lines go; a million lines are copied by several
-    // threads at once, each its own run of chunks.
-    std::vector<std::size_t> firsts(chunks_.size() + 1, 0);
-    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
-        firsts[chunk + 1] = firsts[chunk] + chunks_[chunk]->lines.size();
-    }
+    // A million lines are copied by several threads at once, each its own
+    // run of chunks.
     EntryViews entries(count_);
     const unsigned threads = count_ < kParallelFrom ? 1 : UsableThreads();
     const std::size_t per_thread = (chunks_.size() + threads - 1) / threads;
     RunOnThreads(threads, [&](unsigned thread) {
         const std::size_t begin = std::min(chunks_.size(), thread * per_thread);
         const std::size_t end = std::min(chunks_.size(), begin + per_thread);
-        for (std::size_t chunk = begin; chunk < end && firsts[chunk] < count_; ++chunk) {
+        for (std::size_t chunk = begin; chunk < end && firsts_[chunk] < count_; ++chunk) {
             const auto& lines = chunks_[chunk]->lines;
-            const std::size_t wanted = std::min(lines.size(), count_ - firsts[chunk]);
-            std::uninitialized_copy_n(lines.begin(), wanted, entries.to_fill() + firsts[chunk]);
+            const std::size_t wanted = std::min(lines.size(), count_ - firsts_[chunk]);
+            std::uninitialized_copy_n(lines.begin(), wanted, entries.to_fill() + firsts_[chunk]);
         }
     });
     return entries;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,11 +53,46 @@ class PaneSnapshot {
 
     // All entries, in order.
     EntryViews Entries() const;
+    // Entry `index`, found among the chunks.
+    std::string_view Entry(std::size_t index) const;
+
+    // Where an entry is: its chunk, its place in the chunk, and its number.
+    struct Place {
+        std::size_t chunk;
+        std::size_t line;
+        std::size_t index;
+    };
+    // Calls `visit(entry, place)` for the entries of share `share` of `count`
+    // about equal shares, in order, where the chunks hold them.
+    template <typename Visit>
+    void ForEachEntryOfShare(unsigned share, unsigned count, Visit&& visit) const;
 
   private:
+    // The chunk that holds entry `index`.
+    std::size_t ChunkOf(std::size_t index) const;
+
     LineChunks chunks_;
+    // Where each chunk's lines begin among the entries, and the end.
+    std::vector<std::size_t> firsts_{0};
     std::size_t count_ = 0;
     std::uint64_t version_ = 0;
 };
+
+template <typename Visit>
+void PaneSnapshot::ForEachEntryOfShare(unsigned share, unsigned count, Visit&& visit) const {
+    const std::size_t begin = count_ * share / count;
+    const std::size_t end = count_ * (share + 1) / count;
+    if (begin == end) {
+        return;
+    }
+    for (std::size_t chunk = ChunkOf(begin), at = begin; at < end; ++chunk) {
+        const std::vector<std::string_view>& lines = chunks_[chunk]->lines;
+        const std::size_t last = std::min(end - firsts_[chunk], lines.size());
+        for (std::size_t line = at - firsts_[chunk]; line < last; ++line) {
+            visit(lines[line], Place{chunk, line, firsts_[chunk] + line});
+        }
+        at = firsts_[chunk] + last;
+    }
+}
 
 }  // namespace quillfen

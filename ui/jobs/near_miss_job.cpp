@@ -10,10 +10,9 @@
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
                                 const quillfen::PaneSnapshot& right_snapshot, JobControl& control) {
     constexpr qsizetype kShownRightText = 60;
-    const quillfen::EntryViews right = right_snapshot.Entries();
     const quillfen::EntryViews missing = result_snapshot.Entries();
-    const std::vector<std::optional<quillfen::NearMiss>> near =
-        quillfen::FindNearMisses(right, missing, quillfen::UsableThreads(), control.stop_token());
+    const std::vector<std::optional<quillfen::NearMiss>> near = quillfen::FindNearMisses(
+        right_snapshot, missing, quillfen::UsableThreads(), control.stop_token());
     control.ThrowIfAbandoned();
     NearMissMarks found;
     for (std::size_t k = 0; k < missing.size(); ++k) {
@@ -22,7 +21,7 @@ NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
             for (const std::string& difference : near[k]->differences) {
                 differences << QString::fromStdString(difference);
             }
-            const std::string_view right_line = right[near[k]->right_index];
+            const std::string_view right_line = right_snapshot.Entry(near[k]->right_index);
             QString shown =
                 QString::fromUtf8(right_line.data(), static_cast<qsizetype>(right_line.size()));
             if (shown.size() > kShownRightText) {

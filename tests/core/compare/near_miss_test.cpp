@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/compare/missing_lines.h"
+#include "core/pane/pane_list.h"
+#include "core/pane/pane_snapshot.h"
 #include "tests/support/line_views.h"
 
 namespace quillfen {
@@ -131,6 +133,29 @@ TEST(NearMissTest, TheFirstEntryWinsAcrossThreadsAndBlocks) {
     EXPECT_EQ(found[2]->right_index, 1500u);
     EXPECT_EQ(found[4]->right_index, 1500u);
     EXPECT_FALSE(found[3]);
+}
+
+TEST(NearMissTest, ASnapshotGivesWhatItsEntriesGive) {
+    std::vector<std::string> right;
+    for (int i = 0; i < 5000; ++i) {
+        right.push_back(i % 3 == 0 ? "Name " + std::to_string(i) : "이름 " + std::to_string(i));
+    }
+    PaneList list;
+    list.AppendLines(ViewsOf(right));
+    const std::vector<std::string> left = {"name 3", "NAME 4998", "이름  7", "name 4", "이름 4999"};
+    const auto from_list = FindNearMisses(ViewsOf(right), ViewsOf(left), 3);
+    const auto from_snapshot = FindNearMisses(PaneSnapshot(list), ViewsOf(left), 3);
+    ASSERT_EQ(from_snapshot.size(), from_list.size());
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        ASSERT_EQ(from_snapshot[k].has_value(), from_list[k].has_value()) << left[k];
+        if (from_list[k]) {
+            EXPECT_EQ(from_snapshot[k]->right_index, from_list[k]->right_index);
+            EXPECT_EQ(from_snapshot[k]->differences, from_list[k]->differences);
+        }
+    }
+    EXPECT_EQ(from_list[0]->right_index, 3u);
+    EXPECT_EQ(from_list[2]->right_index, 7u);
+    EXPECT_FALSE(from_list[3]);
 }
 
 TEST(NearMissTest, LinesThatLookBlankAreNamed) {

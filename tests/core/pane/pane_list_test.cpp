@@ -281,6 +281,35 @@ TEST_P(PaneSnapshotTest, KeepsTheEntriesOfItsMomentThroughLaterEdits) {
     EXPECT_THAT(StringsOf(snapshot.Entries()), ::testing::ElementsAreArray(lines));
 }
 
+// Shares of a snapshot whose chunks were cut unevenly by edits: together, in
+// order, they are its entries, each with its right place and number.
+TEST_P(PaneSnapshotTest, SharesWalkEveryEntryOnceInOrder) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < GetParam(); ++i) {
+        lines.push_back("줄 " + std::to_string(i));
+    }
+    PaneList list;
+    list.AppendLines(ViewsOf(lines));
+    for (std::size_t at = 7; at + 1 < list.LineCount() && at < 1500; at += 97) {
+        list.Replace({at, 0}, {at, 0}, "끼움\n");
+    }
+    const PaneSnapshot snapshot(list);
+    const std::vector<std::string> entries = StringsOf(snapshot.Entries());
+    for (const unsigned shares : {1u, 2u, 7u, 64u}) {
+        std::vector<std::string> walked;
+        for (unsigned share = 0; share < shares; ++share) {
+            snapshot.ForEachEntryOfShare(
+                share, shares, [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                    EXPECT_EQ(place.index, walked.size());
+                    EXPECT_EQ(snapshot.chunks()[place.chunk]->lines[place.line], entry);
+                    EXPECT_EQ(snapshot.Entry(place.index), entry);
+                    walked.emplace_back(entry);
+                });
+        }
+        EXPECT_EQ(walked, entries) << shares << " shares";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PaneSnapshotTest, ::testing::Values(0, 3, 2000, 200000));
 
 }  // namespace
