@@ -249,6 +249,13 @@ int main(int argc, char** argv) {
         step.restart();
         const auto missing = quillfen::FindMissingEntries(left_snapshot, right_snapshot);
         Report("  exact comparison alone", Milliseconds(step));
+
+        step.restart();
+        {
+            const quillfen::LineChunks chunks = quillfen::EntryChunksViewing(
+                missing, std::make_shared<quillfen::PaneSnapshot>(left_snapshot));
+            Report("  its result made into pane chunks", Milliseconds(step));
+        }
         step.restart();
         const auto near =
             quillfen::FindNearMisses(right_snapshot, missing, quillfen::UsableThreads());
