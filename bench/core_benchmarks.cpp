@@ -239,8 +239,8 @@ BENCHMARK(BM_FindMissingLinesOfTexts)
 const std::vector<std::string>& LinesCollidingUnderSeedZero() {
     static const std::vector<std::string> lines = [] {
         constexpr std::size_t kCount = 20'000;
-        // The table's size for kCount lines: a quarter more slots.
-        constexpr std::uint64_t kSlots = kCount + kCount / 4;
+        // The table's size for kCount lines: twice as many slots.
+        constexpr std::uint64_t kSlots = kCount * 2;
         std::vector<std::string> found;
         std::mt19937_64 random(6);
         std::string candidate(12, ' ');

@@ -125,9 +125,10 @@ class LineTable {
 
 template <typename Keys>
 void LineTable<Keys>::MakeRoomFor(std::size_t lines) {
-    // At most four slots in five used, so that probe runs stay short; eight
-    // slots share a cache line.
-    slot_count_ = std::max<std::size_t>(lines + lines / 4, 16);
+    // At most half the slots used, so that probe runs stay short: a line
+    // that is not held is told so after two or three slots, and eight slots
+    // share a cache line. (Four in five used took 15% longer on the bench.)
+    slot_count_ = std::max<std::size_t>(lines * 2, 16);
     memory_ = ZeroedPages(slot_count_ * sizeof(std::uint64_t));
     slots_ = static_cast<std::uint64_t*>(memory_.data());
 }

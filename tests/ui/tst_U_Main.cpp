@@ -1134,8 +1134,8 @@ void TestMainWindow::runningOutOfMemoryInTheComparisonShowsTheBox() {
     if (UnderAddressSanitizer()) {
         QSKIP("AddressSanitizer reserves more address space than any limit leaves");
     }
-    // A right list whose table (eight bytes and a quarter a line) needs more
-    // fresh address space than the limit leaves.
+    // A right list whose table (sixteen bytes a line) needs more fresh
+    // address space than the limit leaves.
     QString text;
     QString other;
     for (int i = 0; i < 1500000; ++i) {
