@@ -298,8 +298,8 @@ void BM_DailyLog(benchmark::State& state) {
     const std::vector<std::string> lines = MakeLines(state.range(0), 5);
     const auto directory = BenchDirectory();
     const auto views = ViewsOf(lines);
-    const DailyLogSource source{[&] { return directory; },
-                                [] { return std::chrono::system_clock::now(); }};
+    DailyLogSource source = SystemDailyLogSource();
+    source.current_directory = [&] { return directory; };
     for (auto _ : state) {
         AppendLinesToDailyLog(views, source);
         state.PauseTiming();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log/line_pieces.h"
+#include "core/system/coarse_clock.h"
 #include "core/system/posix_file.h"
 #include "core/text/trim.h"
 
@@ -156,7 +157,9 @@ class DailyLogWriter {
 }  // namespace
 
 DailyLogSource SystemDailyLogSource() {
-    return {[] { return std::filesystem::current_path(); }, [] { return Clock::now(); }};
+    // The date is asked for every line: the coarse clock is exact enough for
+    // it and costs a quarter.
+    return {[] { return std::filesystem::current_path(); }, [] { return CoarseNow(); }};
 }
 
 std::string DailyLogFileName(Clock::time_point moment) {
