@@ -12,7 +12,8 @@
 # trimmed and stripped of blank lines, so that every tool's rules give the
 # same answer. ripgrep is no peer: Debian 12's `rg -Fxvf` prints every left
 # line, and `rg -xvf` aborts.
-# Usage: bench/compare.sh [SIZE] (default 1000000, 10000000 works too; RUNS=5 by default)
+# Usage: bench/compare.sh [SIZE] (default 1000000, 10000000 works too; RUNS=5 by default;
+# TOOLS="floor gawk" for some of the tools only)
 set -euo pipefail
 size=${1:-1000000}
 runs=${RUNS:-5}
@@ -49,7 +50,16 @@ python_bytes_program='import sys
 right = set(open(sys.argv[2], "rb").read().splitlines())
 sys.stdout.buffer.writelines(line + b"\n" for line in open(sys.argv[1], "rb").read().splitlines() if line not in right)'
 awk_program='NR==FNR{a[$0];next} !($0 in a)'
-tools=(quillfen quillfen_1core floor floor_1core duckdb gawk mawk python_bytes python grep sort_comm)
+all_tools="quillfen quillfen_1core floor floor_1core duckdb gawk mawk python_bytes python grep sort_comm"
+# TOOLS="quillfen floor" runs only those (quillfen always, as the others' measure).
+read -ra tools <<< "quillfen ${TOOLS:-$all_tools}"
+declare -A seen_tool=()
+unique=()
+for tool in "${tools[@]}"; do
+  [[ -n ${seen_tool[$tool]:-} ]] || unique+=("$tool")
+  seen_tool[$tool]=1
+done
+tools=("${unique[@]}")
 declare -A commands=(
   [quillfen]="'$driver' --missing '$a' '$b'"
   [quillfen_1core]="taskset -c 0 '$driver' --missing '$a' '$b'"
@@ -103,6 +113,7 @@ for tool in "${tools[@]}"; do
     "$(awk -v t="$seconds" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" "$agrees"
 done
 echo "results: $(wc -l < "$out/quillfen.out") lines"
+[[ -z ${seen_tool[duckdb]:-} ]] && exit $status
 printf '%-12s %10.3f %10s %7.1fx  %s\n' duckdb_query "$(awk '{print $3}' "$out/duckdb.query" | median)" "" \
   "$(awk -v t="$(awk '{print $3}' "$out/duckdb.query" | median)" -v o="$ours" 'BEGIN {print (o > 0) ? t / o : 0}')" \
   "DuckDB's query alone, in its own process"
