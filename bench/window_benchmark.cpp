@@ -5,6 +5,7 @@
 // the process's memory, next to the old text box taking the same text.
 // Usage: window_benchmark A B (run from a scratch directory: the comparison
 // writes the daily log there).
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QAccessible>
@@ -51,6 +52,14 @@ double CurrentMegabytes() {
         }
     }
     return 0;
+}
+
+// What the allocator has handed out and not been given back: the program's
+// own data, without the pages that freed memory still holds or that the
+// libraries map (fonts, the window's image).
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20);
 }
 
 void Report(const char* step, double milliseconds, const QString& extra = {}) {
@@ -215,11 +224,13 @@ int main(int argc, char** argv) {
     QElapsedTimer total;
     total.start();
 
+    const double heap_at_start = HeapInUseMegabytes();
     Timing timing = Watched([&] { DropAndWait(window, memo1, left); });
     Report("load left pane (dropped to painted)", timing.milliseconds,
-           QStringLiteral("%1 entries, event loop held %2 ms at most")
+           QStringLiteral("%1 entries, event loop held %2 ms at most, heap in use %3 MB more")
                .arg(memo1->list().Count())
-               .arg(timing.longest_gap));
+               .arg(timing.longest_gap)
+               .arg(HeapInUseMegabytes() - heap_at_start, 0, 'f', 1));
     timing = Watched([&] { DropAndWait(window, memo2, right); });
     Report("load right pane", timing.milliseconds,
            QStringLiteral("event loop held %1 ms at most").arg(timing.longest_gap));
