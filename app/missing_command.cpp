@@ -19,8 +19,10 @@
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
+#include "ui/text/encoding_text.h"
 #include "ui/text/error_text.h"
 #include "ui/text/file_name.h"
+#include "ui/text/near_miss_text.h"
 
 namespace {
 
@@ -42,11 +44,10 @@ void WriteError(const QString& message) {
 // those units kept as their bytes; the user hears of it.
 void WarnOfDamagedLines(const QString& name, const quillfen::DecodedText& side) {
     if (side.damaged_lines != 0) {
-        WriteError(
-            QCoreApplication::translate("MissingCommand",
-                                        "%1: %2 (그 바이트는 값 그대로 읽었습니다)")
-                .arg(name, QString::fromStdString(quillfen::DescribeEncoding(
-                               side.encoding, side.lines_in_other_encoding, side.damaged_lines))));
+        WriteError(QCoreApplication::translate("MissingCommand",
+                                               "%1: %2 (그 바이트는 값 그대로 읽었습니다)")
+                       .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding,
+                                                   side.damaged_lines)));
     }
 }
 
@@ -72,7 +73,8 @@ void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
         std::string line =
             std::to_string(left_line + 1) + '\t' + std::to_string(near[k]->right_index + 1) + '\t';
         for (std::size_t d = 0; d < near[k]->differences.size(); ++d) {
-            line += (d == 0 ? "" : "; ") + near[k]->differences[d];
+            line +=
+                (d == 0 ? "" : "; ") + DescribeDifference(near[k]->differences[d]).toStdString();
         }
         lines.push_back(std::move(line));
     }

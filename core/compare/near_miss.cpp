@@ -221,22 +221,29 @@ std::string LooseFormOf(std::u32string_view points) {
     return LooseForm(Utf8Of(points));
 }
 
-// Collects differences, one of each kind, the first ones found.
+// Collects differences, one of each kind (a full-width form and another
+// compatibility character count as one), the first ones found.
 class Differences {
   public:
-    void Add(std::string_view kind, std::string text) {
-        if (std::find(kinds_.begin(), kinds_.end(), kind) == kinds_.end() &&
-            texts_.size() < kMost) {
-            kinds_.emplace_back(kind);
-            texts_.push_back(std::move(text));
+    void Add(Difference::Kind kind, std::string characters = {}) {
+        Add(Difference{kind, std::move(characters)});
+    }
+    void Add(Difference difference) {
+        const auto same_kind = [&](const Difference& known) {
+            return Group(known.kind) == Group(difference.kind);
+        };
+        if (found_.size() < kMost && std::none_of(found_.begin(), found_.end(), same_kind)) {
+            found_.push_back(std::move(difference));
         }
     }
-    std::vector<std::string> Take() { return std::move(texts_); }
+    std::vector<Difference> Take() { return std::move(found_); }
 
   private:
     static constexpr std::size_t kMost = 4;
-    std::vector<std::string> kinds_;
-    std::vector<std::string> texts_;
+    static Difference::Kind Group(Difference::Kind kind) {
+        return kind == Difference::Kind::kFullWidth ? Difference::Kind::kCompatibility : kind;
+    }
+    std::vector<Difference> found_;
 };
 
 std::string NamesOf(std::u32string_view run) {
@@ -249,6 +256,10 @@ std::string NamesOf(std::u32string_view run) {
         }
     }
     return names;
+}
+
+bool IsFullWidthForm(char32_t c) {
+    return c >= 0xFF01 && c <= 0xFF5E;
 }
 
 std::size_t RunOf(std::u32string_view text, std::size_t at, bool (*in_run)(char32_t)) {
@@ -328,11 +339,11 @@ std::optional<std::string> DescribeLooksBlank(std::string_view line) {
     return NamesOf(points);
 }
 
-std::vector<std::string> DescribeDifferences(std::string_view left_line,
-                                             std::string_view right_line) {
+std::vector<Difference> DescribeDifferences(std::string_view left_line,
+                                            std::string_view right_line) {
     Differences found;
     if (Trim(right_line) != right_line) {
-        found.Add("right blanks", "오른쪽 줄 앞뒤의 공백");
+        found.Add(Difference::Kind::kRightBlanks);
     }
     const std::string left_utf8 = Normalized(left_line, Form::Nfc);
     const std::string right_utf8 = Normalized(Trim(right_line), Form::Nfc);
@@ -342,7 +353,7 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
                std::any_of(points.begin(), points.end(), IsDecomposedHangul);
     };
     if (decomposed(left_line, left_utf8) || decomposed(Trim(right_line), right_utf8)) {
-        found.Add("nfd", "NFD (자모를 풀어 쓴 한글)");
+        found.Add(Difference::Kind::kDecomposedHangul);
     }
     const std::u32string left = CodePoints(left_utf8);
     const std::u32string right = CodePoints(right_utf8);
@@ -362,12 +373,12 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
             const std::size_t right_run = right_space ? RunOf(right, j, IsSpace) : 0;
             if (left_run > 0 && right_run > 0) {
                 if (left_run != right_run) {
-                    found.Add("space count", "공백 " + std::to_string(left_run) + "칸 / " +
-                                                 std::to_string(right_run) + "칸");
+                    found.Add({Difference::Kind::kSpaceCount, {}, left_run, right_run});
                 }
                 for (std::size_t k = 0; k < std::min(left_run, right_run); ++k) {
                     if (left[i + k] != right[j + k]) {
-                        found.Add("space kind", Named(left[i + k]) + " / " + Named(right[j + k]));
+                        found.Add(Difference::Kind::kSpaceKind,
+                                  Named(left[i + k]) + " / " + Named(right[j + k]));
                         break;
                     }
                 }
@@ -378,39 +389,43 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
                                  : std::u32string_view(right).substr(j, right_run);
                 const bool at_end =
                     left_run > 0 ? i + left_run == left.size() : j + right_run == right.size();
-                const std::string where = at_start ? "앞에 " : at_end ? "끝에 " : "공백 ";
-                found.Add(std::string("space ") + where, where + NamesOf(run));
+                found.Add(at_start ? Difference::Kind::kSpaceAtStart
+                          : at_end ? Difference::Kind::kSpaceAtEnd
+                                   : Difference::Kind::kSpaceBetween,
+                          NamesOf(run));
             }
             i += left_run;
             j += right_run;
             continue;
         }
         if (i < left.size() && IsInvisible(left[i])) {
-            found.Add("invisible", "보이지 않는 문자 " + Named(left[i]));
+            found.Add(Difference::Kind::kInvisible, Named(left[i]));
             ++i;
             continue;
         }
         if (j < right.size() && IsInvisible(right[j])) {
-            found.Add("invisible", "보이지 않는 문자 " + Named(right[j]));
+            found.Add(Difference::Kind::kInvisible, Named(right[j]));
             ++j;
             continue;
         }
         if (i >= left.size() || j >= right.size()) {
             const char32_t rest = i < left.size() ? left[i] : right[j];
-            found.Add("rest", (i < left.size() ? "왼쪽 끝에 " : "오른쪽 끝에 ") + Named(rest));
+            found.Add(i < left.size() ? Difference::Kind::kMoreOnTheLeft
+                                      : Difference::Kind::kMoreOnTheRight,
+                      Named(rest));
             break;
         }
         const char32_t a = left[i];
         const char32_t b = right[j];
         if (u_foldCase(static_cast<UChar32>(a), U_FOLD_CASE_DEFAULT) ==
             u_foldCase(static_cast<UChar32>(b), U_FOLD_CASE_DEFAULT)) {
-            found.Add("case", "대소문자");
+            found.Add(Difference::Kind::kLetterCase);
             ++i;
             ++j;
             continue;
         }
         if ((IsDash(a) || a == '-') && (IsDash(b) || b == '-')) {
-            found.Add("dash", Named(a) + " / " + Named(b));
+            found.Add(Difference::Kind::kDash, Named(a) + " / " + Named(b));
             ++i;
             ++j;
             continue;
@@ -418,7 +433,7 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
         const char quote_a = a < 0x80 ? static_cast<char>(a) : QuoteFor(static_cast<UChar32>(a));
         const char quote_b = b < 0x80 ? static_cast<char>(b) : QuoteFor(static_cast<UChar32>(b));
         if (quote_a != 0 && quote_a == quote_b && (quote_a == '\'' || quote_a == '"')) {
-            found.Add("quote", Named(a) + " / " + Named(b));
+            found.Add(Difference::Kind::kQuote, Named(a) + " / " + Named(b));
             ++i;
             ++j;
             continue;
@@ -432,12 +447,12 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
             if (j + length <= right.size() &&
                 one_left == LooseFormOf(std::u32string_view(right).substr(j, length))) {
                 const char32_t odd = a;
-                found.Add(
-                    "compatibility",
-                    ((odd >= 0xFF01 && odd <= 0xFF5E) ? "전각 문자 " : "호환 문자 ") + Named(odd));
+                found.Add(IsFullWidthForm(odd) ? Difference::Kind::kFullWidth
+                                               : Difference::Kind::kCompatibility,
+                          Named(odd));
                 if (Normalized(Utf8Of(std::u32string_view(left).substr(i, 1)), Form::Nfkc) !=
                     Normalized(Utf8Of(std::u32string_view(right).substr(j, length)), Form::Nfkc)) {
-                    found.Add("case", "대소문자");
+                    found.Add(Difference::Kind::kLetterCase);
                 }
                 i += 1;
                 j += length;
@@ -445,16 +460,16 @@ std::vector<std::string> DescribeDifferences(std::string_view left_line,
             } else if (i + length <= left.size() &&
                        one_right == LooseFormOf(std::u32string_view(left).substr(i, length))) {
                 const char32_t odd = b;
-                found.Add(
-                    "compatibility",
-                    ((odd >= 0xFF01 && odd <= 0xFF5E) ? "전각 문자 " : "호환 문자 ") + Named(odd));
+                found.Add(IsFullWidthForm(odd) ? Difference::Kind::kFullWidth
+                                               : Difference::Kind::kCompatibility,
+                          Named(odd));
                 i += length;
                 j += 1;
                 matched = true;
             }
         }
         if (!matched) {
-            found.Add("other", Named(a) + " / " + Named(b));
+            found.Add(Difference::Kind::kOther, Named(a) + " / " + Named(b));
             ++i;
             ++j;
         }

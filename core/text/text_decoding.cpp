@@ -408,18 +408,4 @@ DecodedText DecodeText(std::string owned_bytes) {
     return DecodeLineByLine(bytes, false);
 }
 
-std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding,
-                             std::size_t damaged_lines) {
-    std::string name(EncodingName(encoding));
-    if (lines_in_other_encoding != 0) {
-        const std::string_view other = EncodingName(
-            encoding == TextEncoding::Cp949 ? TextEncoding::Utf8 : TextEncoding::Cp949);
-        name += " + " + std::string(other) + " (" + std::to_string(lines_in_other_encoding) + "줄)";
-    }
-    if (damaged_lines != 0) {
-        name += ", 깨진 문자가 있는 줄 " + std::to_string(damaged_lines) + "줄";
-    }
-    return name;
-}
-
 }  // namespace quillfen

@@ -34,12 +34,6 @@ struct DecodedText {
     std::size_t damaged_lines = 0;
 };
 
-// `encoding`'s name, for a mixed text both names with their line counts
-// ("UTF-8 + CP949 (3줄)"), and the count of damaged lines when there are any
-// ("UTF-16 LE, 깨진 문자가 있는 줄 1줄").
-std::string DescribeEncoding(TextEncoding encoding, std::size_t lines_in_other_encoding,
-                             std::size_t damaged_lines = 0);
-
 // Decodes a whole file's bytes into UTF-8. The rules, in order:
 //  1. A byte-order mark decides: UTF-32 or UTF-16, little or big endian, or
 //     UTF-8; the mark itself is dropped. In UTF-16 and UTF-32, a unit that is

@@ -6,6 +6,7 @@
 #include "core/compare/near_miss.h"
 #include "core/system/threads.h"
 #include "ui/jobs/job_runner.h"
+#include "ui/text/near_miss_text.h"
 
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
                                 const quillfen::PaneSnapshot& right_snapshot, JobControl& control) {
@@ -18,8 +19,8 @@ NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
     for (std::size_t k = 0; k < missing.size(); ++k) {
         if (near[k]) {
             QStringList differences;
-            for (const std::string& difference : near[k]->differences) {
-                differences << QString::fromStdString(difference);
+            for (const quillfen::Difference& difference : near[k]->differences) {
+                differences << DescribeDifference(difference);
             }
             const std::string_view right_line = right_snapshot.Entry(near[k]->right_index);
             QString shown =

@@ -6,6 +6,7 @@
 #include "core/text/text_file_reading.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
+#include "ui/text/encoding_text.h"
 #include "ui/text/file_name.h"
 
 LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString& name,
@@ -18,8 +19,8 @@ LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString&
                 RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
             });
         LoadedFile loaded;
-        loaded.encoding = QString::fromStdString(quillfen::DescribeEncoding(
-            file.encoding, file.lines_in_other_encoding, file.damaged_lines));
+        loaded.encoding =
+            DescribeEncoding(file.encoding, file.lines_in_other_encoding, file.damaged_lines);
         control.ThrowIfAbandoned();
         loaded.entries = quillfen::EntryChunksOf(std::move(file.lines));
         return loaded;

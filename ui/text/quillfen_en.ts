@@ -57,6 +57,17 @@
     </message>
 </context>
 <context>
+    <name>Encodings</name>
+    <message>
+        <source>%1 + %2 (%3줄)</source>
+        <translation>%1 + %2 (%3 lines)</translation>
+    </message>
+    <message>
+        <source>%1, 깨진 문자가 있는 줄 %2줄</source>
+        <translation>%1, %2 lines with broken characters</translation>
+    </message>
+</context>
+<context>
     <name>ErrorText</name>
     <message>
         <source>파일을 열 수 없습니다</source>
@@ -129,6 +140,54 @@
     <message>
         <source>빈 줄처럼 보이지만 이런 문자가 있습니다: %1</source>
         <translation>Looks blank, but holds these characters: %1</translation>
+    </message>
+    <message>
+        <source>오른쪽 줄 앞뒤의 공백</source>
+        <translation>blanks around the right line</translation>
+    </message>
+    <message>
+        <source>NFD (자모를 풀어 쓴 한글)</source>
+        <translation>NFD (Hangul written jamo by jamo)</translation>
+    </message>
+    <message>
+        <source>공백 %1칸 / %2칸</source>
+        <translation>spaces: %1 / %2</translation>
+    </message>
+    <message>
+        <source>앞에 %1</source>
+        <translation>at the start: %1</translation>
+    </message>
+    <message>
+        <source>끝에 %1</source>
+        <translation>at the end: %1</translation>
+    </message>
+    <message>
+        <source>공백 %1</source>
+        <translation>between words: %1</translation>
+    </message>
+    <message>
+        <source>보이지 않는 문자 %1</source>
+        <translation>invisible character %1</translation>
+    </message>
+    <message>
+        <source>왼쪽 끝에 %1</source>
+        <translation>more at the end of the left line: %1</translation>
+    </message>
+    <message>
+        <source>오른쪽 끝에 %1</source>
+        <translation>more at the end of the right line: %1</translation>
+    </message>
+    <message>
+        <source>대소문자</source>
+        <translation>letter case</translation>
+    </message>
+    <message>
+        <source>전각 문자 %1</source>
+        <translation>full-width character %1</translation>
+    </message>
+    <message>
+        <source>호환 문자 %1</source>
+        <translation>compatibility character %1</translation>
     </message>
 </context>
 <context>

@@ -13,16 +13,27 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
+using Kind = Difference::Kind;
+
 struct NearMissCase {
     const char* name;
     std::string left;
     std::string right;
-    std::vector<std::string> differences;
+    std::vector<Difference> differences;
 };
 
 void PrintTo(const NearMissCase& c, std::ostream* out) {
     *out << c.name;
 }
+
+}  // namespace
+
+void PrintTo(const Difference& d, std::ostream* out) {
+    *out << "{kind " << static_cast<int>(d.kind) << ", \"" << d.characters << "\", " << d.left_count
+         << ", " << d.right_count << "}";
+}
+
+namespace {
 
 class NearMissTest : public ::testing::TestWithParam<NearMissCase> {};
 
@@ -42,44 +53,47 @@ TEST_P(NearMissTest, FindsTheRightLineAndNamesTheDifference) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NearMissTest,
     ::testing::Values(
-        NearMissCase{
-            "NoBreakSpaceAtTheEnd", "홍길동\u00A0", "홍길동", {"끝에 U+00A0 NO-BREAK SPACE"}},
+        NearMissCase{"NoBreakSpaceAtTheEnd",
+                     "홍길동\u00A0",
+                     "홍길동",
+                     {{Kind::kSpaceAtEnd, "U+00A0 NO-BREAK SPACE"}}},
         NearMissCase{"HangulTypedJamoByJamo",
                      "\u1112\u1169\u11BC\u1100\u1175\u11AF\u1103\u1169\u11BC",
                      "홍길동",
-                     {"NFD (자모를 풀어 쓴 한글)"}},
+                     {{Kind::kDecomposedHangul}}},
         NearMissCase{"FullWidthForms",
                      "ＡＢＣ123",
                      "ABC123",
-                     {"전각 문자 U+FF21 FULLWIDTH LATIN CAPITAL LETTER A"}},
+                     {{Kind::kFullWidth, "U+FF21 FULLWIDTH LATIN CAPITAL LETTER A"}}},
         NearMissCase{"ZeroWidthSpaceInside",
                      "김\u200B철수",
                      "김철수",
-                     {"보이지 않는 문자 U+200B ZERO WIDTH SPACE"}},
-        NearMissCase{"LetterCase", "Apple", "apple", {"대소문자"}},
-        NearMissCase{"TwoSpacesAgainstOne", "a  b", "a b", {"공백 2칸 / 1칸"}},
+                     {{Kind::kInvisible, "U+200B ZERO WIDTH SPACE"}}},
+        NearMissCase{"LetterCase", "Apple", "apple", {{Kind::kLetterCase}}},
+        NearMissCase{"TwoSpacesAgainstOne", "a  b", "a b", {{Kind::kSpaceCount, "", 2, 1}}},
         NearMissCase{"NonBreakingHyphen",
                      "well\u2011known",
                      "well-known",
-                     {"U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS"}},
+                     {{Kind::kDash, "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS"}}},
         NearMissCase{"CurlyApostrophe",
                      "don\u2019t",
                      "don't",
-                     {"U+2019 RIGHT SINGLE QUOTATION MARK / U+0027 APOSTROPHE"}},
-        NearMissCase{"RightEntryTypedWithABlank", "b", "b ", {"오른쪽 줄 앞뒤의 공백"}},
+                     {{Kind::kQuote, "U+2019 RIGHT SINGLE QUOTATION MARK / U+0027 APOSTROPHE"}}},
+        NearMissCase{"RightEntryTypedWithABlank", "b", "b ", {{Kind::kRightBlanks}}},
         NearMissCase{"ByteOrderMarkLeftInside",
                      "abc\uFEFFdef",
                      "abcdef",
-                     {"보이지 않는 문자 U+FEFF ZERO WIDTH NO-BREAK SPACE"}},
+                     {{Kind::kInvisible, "U+FEFF ZERO WIDTH NO-BREAK SPACE"}}},
         NearMissCase{"IdeographicSpaceBetween",
                      "홍\u3000길동",
                      "홍 길동",
-                     {"U+3000 IDEOGRAPHIC SPACE / U+0020 SPACE"}},
+                     {{Kind::kSpaceKind, "U+3000 IDEOGRAPHIC SPACE / U+0020 SPACE"}}},
         NearMissCase{"SeveralAtOnce",
                      "Ｈello\u00A0 ",
                      "hello",
-                     {"전각 문자 U+FF28 FULLWIDTH LATIN CAPITAL LETTER H", "대소문자",
-                      "끝에 U+00A0 NO-BREAK SPACE"}}),
+                     {{Kind::kFullWidth, "U+FF28 FULLWIDTH LATIN CAPITAL LETTER H"},
+                      {Kind::kLetterCase},
+                      {Kind::kSpaceAtEnd, "U+00A0 NO-BREAK SPACE"}}}),
     [](const ::testing::TestParamInfo<NearMissCase>& info) { return info.param.name; });
 
 struct UnmatchedCase {

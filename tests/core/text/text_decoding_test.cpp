@@ -147,12 +147,6 @@ TEST(DecodingTest, EncodingNamesForTheUser) {
     EXPECT_EQ(EncodingName(TextEncoding::Utf8WithBom), "UTF-8 BOM");
     EXPECT_EQ(EncodingName(TextEncoding::Utf16LittleEndian), "UTF-16 LE");
     EXPECT_EQ(EncodingName(TextEncoding::Cp949), "CP949");
-    EXPECT_EQ(DescribeEncoding(TextEncoding::Cp949, 0), "CP949");
-    EXPECT_EQ(DescribeEncoding(TextEncoding::Utf8, 3), "UTF-8 + CP949 (3줄)");
-    EXPECT_EQ(DescribeEncoding(TextEncoding::Cp949, 1), "CP949 + UTF-8 (1줄)");
-    EXPECT_EQ(DescribeEncoding(TextEncoding::Utf8WithBom, 1), "UTF-8 BOM + CP949 (1줄)");
-    EXPECT_EQ(DescribeEncoding(TextEncoding::Utf16BigEndian, 0, 2),
-              "UTF-16 BE, 깨진 문자가 있는 줄 2줄");
 }
 
 }  // namespace

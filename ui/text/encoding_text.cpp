@@ -1,0 +1,31 @@
+#include "ui/text/encoding_text.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString NameOf(quillfen::TextEncoding encoding) {
+    const std::string_view name = quillfen::EncodingName(encoding);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+QString DescribeEncoding(quillfen::TextEncoding encoding, std::size_t lines_in_other_encoding,
+                         std::size_t damaged_lines) {
+    QString description = NameOf(encoding);
+    if (lines_in_other_encoding != 0) {
+        const quillfen::TextEncoding other = encoding == quillfen::TextEncoding::Cp949
+                                                 ? quillfen::TextEncoding::Utf8
+                                                 : quillfen::TextEncoding::Cp949;
+        description = QCoreApplication::translate("Encodings", "%1 + %2 (%3줄)")
+                          .arg(description, NameOf(other))
+                          .arg(lines_in_other_encoding);
+    }
+    if (damaged_lines != 0) {
+        description = QCoreApplication::translate("Encodings", "%1, 깨진 문자가 있는 줄 %2줄")
+                          .arg(description)
+                          .arg(damaged_lines);
+    }
+    return description;
+}
