@@ -112,11 +112,13 @@ Timing Watched(Work&& work) {
     return {Milliseconds(clock), watch.longest_gap()};
 }
 
-// Runs the event loop until `done` says so.
+// Runs the event loop until `done` says so, sleeping while no event comes:
+// an overload with a time limit would not wait, and would spin on one of
+// the cores that the window's work has to share.
 template <typename Done>
 void RunUntil(Done&& done) {
     while (!done()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
