@@ -12,7 +12,7 @@ QString Words(const char* text) {
 
 QString DescribeDifference(const quillfen::Difference& difference) {
     using Kind = quillfen::Difference::Kind;
-    const QString characters = QString::fromStdString(difference.characters);
+    QString characters = QString::fromStdString(difference.characters);
     switch (difference.kind) {
         case Kind::kRightBlanks:
             return Words(QT_TRANSLATE_NOOP("NearMisses", "오른쪽 줄 앞뒤의 공백"));
