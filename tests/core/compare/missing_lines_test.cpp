@@ -3,6 +3,8 @@
 #include "core/compare/line_hash.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
+#include "core/pane/pane_list.h"
+#include "core/pane/pane_snapshot.h"
 #include "core/system/threads.h"
 #include "tests/support/line_views.h"
 
@@ -99,6 +101,36 @@ TEST_P(FindMissingLinesOnThreadsTest, GivesWhatOneThreadGives) {
     const std::vector<std::string> few_right = {"b"};
     EXPECT_THAT(FindMissingLinesOnThreads(ViewsOf(few_left), ViewsOf(few_right), GetParam()),
                 ElementsAreArray({"a", "c", "a"}));
+}
+
+// The window's comparison reads its snapshots where their chunks hold the
+// entries, chunks that edits have cut unevenly: it finds what the lists of
+// the same entries give, on any number of threads.
+TEST_P(FindMissingLinesOnThreadsTest, SnapshotsGiveWhatTheirEntriesGive) {
+    std::vector<std::string> left;
+    std::vector<std::string> right;
+    for (int i = 0; i < 60'000; ++i) {
+        std::string entry = i % 11 == 0 ? " " : "";
+        entry += std::to_string((i * 7919) % 40'000);
+        left.push_back(entry);
+        if (i % 3 == 0) {
+            right.push_back(std::to_string(i % 50'000) + (i % 17 == 0 ? " " : ""));
+        }
+    }
+    PaneList left_list;
+    left_list.AppendLines(ViewsOf(left));
+    PaneList right_list;
+    right_list.AppendLines(ViewsOf(right));
+    for (std::size_t at = 5; at < 3000; at += 211) {
+        left_list.Replace({at, 0}, {at, 0}, "끼움\n");
+        right_list.Replace({at, 0}, {at + 1, 0}, "");
+    }
+    const PaneSnapshot left_snapshot(left_list);
+    const PaneSnapshot right_snapshot(right_list);
+    const auto expected =
+        FindMissingLinesOnThreads(left_snapshot.Entries(), right_snapshot.Entries(), 1);
+    EXPECT_GT(expected.size(), 10'000u);
+    EXPECT_EQ(FindMissingEntriesOnThreads(left_snapshot, right_snapshot, GetParam()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOnThreadsTest,
