@@ -157,6 +157,25 @@ TEST(PaneListTest, AdoptsAFilesLinesAsEntries) {
     EXPECT_EQ(list.Text(), "typed\na\nb\n\n");
 }
 
+// Counted eight bytes at a time, with the rest byte by byte: every length and
+// every mix of one- to four-byte characters, across the eight-byte steps.
+TEST(PaneListTest, Utf16UnitsOfEveryMix) {
+    const std::vector<std::pair<std::string, std::size_t>> characters = {
+        {"a", 1}, {"\u00E9", 1}, {"\uD55C", 1}, {"\U0001F600", 2}};
+    std::mt19937 random(5);
+    for (int text = 0; text < 2000; ++text) {
+        std::string utf8;
+        std::size_t units = 0;
+        const int count = static_cast<int>(random() % 24);
+        for (int c = 0; c < count; ++c) {
+            const auto& [character, its_units] = characters[random() % characters.size()];
+            utf8 += character;
+            units += its_units;
+        }
+        ASSERT_EQ(Utf16Units(utf8), units) << utf8;
+    }
+}
+
 TEST(PaneListTest, Utf16OffsetsRoundTrip) {
     PaneList list;
     list.Replace({0, 0}, {0, 0}, "a한\n\xF0\x9F\x98\x80z\n\nend");
