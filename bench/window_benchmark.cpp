@@ -263,10 +263,11 @@ int main(int argc, char** argv) {
         const auto missing = quillfen::FindMissingEntries(left_snapshot, right_snapshot);
         Report("  exact comparison alone", Milliseconds(step));
 
-        step.restart();
         {
+            std::vector<std::string_view> handed_over = missing;
+            step.restart();
             const quillfen::LineChunks chunks = quillfen::EntryChunksViewing(
-                missing, std::make_shared<quillfen::PaneSnapshot>(left_snapshot));
+                std::move(handed_over), std::make_shared<quillfen::PaneSnapshot>(left_snapshot));
             Report("  its result made into pane chunks", Milliseconds(step));
         }
         step.restart();

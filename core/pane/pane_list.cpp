@@ -39,11 +39,19 @@ bool ExtendsCluster(std::string_view line, std::size_t at) {
            hangul == U_HST_TRAILING_JAMO || character == 0x200D;
 }
 
-std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const void> owner,
-                                           std::vector<std::string_view> lines) {
+// Views of lines, with what keeps the bytes they view alive: the owner of
+// the chunks that are runs of them.
+struct ViewedLines {
+    std::shared_ptr<const void> bytes;
+    std::vector<std::string_view> lines;
+};
+
+// A chunk of `lines`, which `owner` keeps alive with their bytes.
+std::shared_ptr<const LineChunk> ChunkViewing(std::shared_ptr<const void> owner,
+                                              std::span<const std::string_view> lines) {
     auto chunk = std::make_shared<LineChunk>();
     chunk->owner = std::move(owner);
-    chunk->lines = std::move(lines);
+    chunk->lines = lines;
     for (const std::string_view line : chunk->lines) {
         chunk->utf16_units += Utf16Units(line);
         chunk->pieces += PieceCount(line);
@@ -51,10 +59,18 @@ std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const void> owner,
     return chunk;
 }
 
-// Cuts `lines` (views into what `owner` keeps) into chunks; a long list on
-// several threads, each making its own run of chunks.
-void AddChunks(LineChunks& chunks, const std::shared_ptr<const void>& owner,
-               std::span<const std::string_view> lines) {
+// A chunk that holds `lines` itself, views into what `bytes` keeps alive.
+std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const void> bytes,
+                                           std::vector<std::string_view> lines) {
+    auto viewed = std::make_shared<const ViewedLines>(std::move(bytes), std::move(lines));
+    const std::span<const std::string_view> views = viewed->lines;
+    return ChunkViewing(std::move(viewed), views);
+}
+
+// Cuts the views that `viewed` holds into chunks that share it; a long list
+// on several threads, each making its own run of chunks.
+void AddChunks(LineChunks& chunks, const std::shared_ptr<const ViewedLines>& viewed) {
+    const std::span<const std::string_view> lines = viewed->lines;
     const std::size_t first = chunks.size();
     const std::size_t count = (lines.size() + kChunkLines - 1) / kChunkLines;
     chunks.resize(first + count);
@@ -65,18 +81,15 @@ void AddChunks(LineChunks& chunks, const std::shared_ptr<const void>& owner,
         for (std::size_t chunk = std::min(count, thread * per_thread); chunk < stop; ++chunk) {
             const std::size_t begin = chunk * kChunkLines;
             const std::size_t end = std::min(lines.size(), begin + kChunkLines);
-            chunks[first + chunk] =
-                MakeChunk(owner, {lines.begin() + static_cast<std::ptrdiff_t>(begin),
-                                  lines.begin() + static_cast<std::ptrdiff_t>(end)});
+            chunks[first + chunk] = ChunkViewing(viewed, lines.subspan(begin, end - begin));
         }
     });
 }
 
-// A chunk of lines [begin, end) of `chunk`, sharing its text.
+// A chunk of lines [begin, end) of `chunk`, sharing its views and its text.
 std::shared_ptr<const LineChunk> PartOf(const LineChunk& chunk, std::size_t begin,
                                         std::size_t end) {
-    return MakeChunk(chunk.owner, {chunk.lines.begin() + static_cast<std::ptrdiff_t>(begin),
-                                   chunk.lines.begin() + static_cast<std::ptrdiff_t>(end)});
+    return ChunkViewing(chunk.owner, chunk.lines.subspan(begin, end - begin));
 }
 
 // One chunk holding copies of the lines of `chunks`, in a text of its own.
@@ -176,7 +189,7 @@ LineChunks ChunkLinesOf(std::string owned) {
         begin = at + ((all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n') ? 2 : 1);
     }
     LineChunks chunks;
-    AddChunks(chunks, text, lines);
+    AddChunks(chunks, std::make_shared<const ViewedLines>(std::move(text), std::move(lines)));
     return chunks;
 }
 
@@ -214,10 +227,11 @@ TextPosition PaneList::End() const {
 
 LineChunks EntryChunksOf(LineList list) {
     const std::shared_ptr<const std::string> text = list.ReleaseText();
-    const std::vector<std::string_view> lines = list.ReleaseLines();
+    std::vector<std::string_view> lines = list.ReleaseLines();
     LineChunks chunks;
     if (!lines.empty()) {
-        AddChunks(chunks, text, lines);
+        // The list's own views become the chunks' lines: nothing is copied.
+        AddChunks(chunks, std::make_shared<const ViewedLines>(text, std::move(lines)));
         chunks.push_back(MakeChunk(text, {std::string_view()}));
     }
     return chunks;
@@ -262,11 +276,11 @@ LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines) {
     return EntryChunksOf(std::move(list));
 }
 
-LineChunks EntryChunksViewing(std::span<const std::string_view> lines,
+LineChunks EntryChunksViewing(std::vector<std::string_view> lines,
                               std::shared_ptr<const void> owner) {
     LineChunks chunks;
     if (!lines.empty()) {
-        AddChunks(chunks, owner, lines);
+        AddChunks(chunks, std::make_shared<const ViewedLines>(owner, std::move(lines)));
         chunks.push_back(MakeChunk(std::move(owner), {std::string_view()}));
     }
     return chunks;

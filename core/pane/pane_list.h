@@ -24,10 +24,11 @@ struct TextPosition {
 // One run of a pane's lines that share one text; pane lists and their undo
 // history hold them, never change them, and share them.
 struct LineChunk {
-    // Keeps the bytes that the lines view alive: a text of the chunk's own,
-    // or what another list's lines live in.
+    // Keeps alive the views that `lines` are, and the bytes they view: a
+    // file's text and its list of lines, which all the file's chunks share,
+    // or a text and views of a chunk's own.
     std::shared_ptr<const void> owner;
-    std::vector<std::string_view> lines;
+    std::span<const std::string_view> lines;
     std::size_t utf16_units = 0;  // of the lines, without line ends
     std::size_t pieces = 0;       // see PieceCount
 };
@@ -142,8 +143,9 @@ LineChunks EntryChunksOf(LineList list);
 LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines);
 
 // The same for `lines` as they stand, views into what `owner` keeps alive
-// (another list's chunks, say): nothing is copied but the views.
-LineChunks EntryChunksViewing(std::span<const std::string_view> lines,
+// (another list's chunks, say): nothing is copied but the views, and those
+// not when they are handed over.
+LineChunks EntryChunksViewing(std::vector<std::string_view> lines,
                               std::shared_ptr<const void> owner);
 
 // Chunks of the lines that `text` holds (LF, CR LF and CR each end one; a text

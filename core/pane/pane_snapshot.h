@@ -86,7 +86,7 @@ void PaneSnapshot::ForEachEntryOfShare(unsigned share, unsigned count, Visit&& v
         return;
     }
     for (std::size_t chunk = ChunkOf(begin), at = begin; at < end; ++chunk) {
-        const std::vector<std::string_view>& lines = chunks_[chunk]->lines;
+        const std::span<const std::string_view> lines = chunks_[chunk]->lines;
         const std::size_t last = std::min(end - firsts_[chunk], lines.size());
         for (std::size_t line = at - firsts_[chunk]; line < last; ++line) {
             visit(lines[line], Place{chunk, line, firsts_[chunk] + line});

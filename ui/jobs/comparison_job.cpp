@@ -6,9 +6,11 @@
 
 FoundMissingLines FindMissingLinesOfSnapshots(const quillfen::PaneSnapshot& left,
                                               const quillfen::PaneSnapshot& right) {
-    const std::vector<std::string_view> missing = quillfen::FindMissingEntries(left, right);
+    std::vector<std::string_view> missing = quillfen::FindMissingEntries(left, right);
+    const std::size_t count = missing.size();
     // The result lines stay views into the left pane's lines, which the
     // result pane then keeps alive.
-    return {quillfen::EntryChunksViewing(missing, std::make_shared<quillfen::PaneSnapshot>(left)),
-            missing.size()};
+    return {quillfen::EntryChunksViewing(std::move(missing),
+                                         std::make_shared<quillfen::PaneSnapshot>(left)),
+            count};
 }
