@@ -103,8 +103,10 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
         // growing; the pieces are written before the string's size counts
         // them, so no time goes into zeroing memory first.
         const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size - start, 0));
+        // No huge pages: a text is read and split in order, where small pages
+        // cost nothing, and asking for huge ones made a second 240 MB load
+        // wait on the kernel's compaction (10M: 266–404 ms against 198–210).
         bytes.reserve(expected + 1);
-        AdviseHugePages(bytes.data(), bytes.capacity());
         bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
             size = ReadPiecesAtOnce(descriptor, path, data, expected,
                                     static_cast<std::size_t>(start), progress);

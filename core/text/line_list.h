@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/system/huge_pages.h"
-
 namespace quillfen {
 
 // A list of lines that all view into one text that the list owns: a million
@@ -23,10 +21,7 @@ class LineList {
     std::string_view text() const { return *text_; }
 
     // Makes room for `count` lines in all, so that adding them moves nothing.
-    void Reserve(std::size_t count) {
-        lines_.reserve(count);
-        AdviseHugePages(lines_.data(), lines_.capacity() * sizeof(std::string_view));
-    }
+    void Reserve(std::size_t count) { lines_.reserve(count); }
 
     // Appends `line`, which must view into text().
     void Add(std::string_view line) { lines_.push_back(line); }
