@@ -42,6 +42,9 @@ bool ExtendsCluster(std::string_view line, std::size_t at) {
 // Views of lines, with what keeps the bytes they view alive: the owner of
 // the chunks that are runs of them.
 struct ViewedLines {
+    ViewedLines(std::shared_ptr<const void> bytes, std::vector<std::string_view> lines)
+        : bytes(std::move(bytes)), lines(std::move(lines)) {}
+
     std::shared_ptr<const void> bytes;
     std::vector<std::string_view> lines;
 };
