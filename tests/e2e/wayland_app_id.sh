@@ -24,14 +24,7 @@ fail() {
   echo "wayland: 0 passed, 1 failed"
   exit 1
 }
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" > /dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait_for.sh"
 
 export XDG_RUNTIME_DIR=$runtime
 weston --backend=headless-backend.so --socket=quillfen-wayland --idle-time=0 \

@@ -32,14 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" > /dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait_for.sh"
 
 exec 3> "$XDG_RUNTIME_DIR/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$XDG_RUNTIME_DIR/xvfb.log" 2>&1 &
