@@ -71,6 +71,11 @@ class ListKeys {
 
     explicit ListKeys(std::span<const Line> lines) : lines_(lines) {}
 
+    // The reference of the line at `place` of the list (see ListEntries).
+    std::uint32_t RefOf(const PaneSnapshot::Place& place) const {
+        return static_cast<std::uint32_t>(place.index);
+    }
+
     bool Is(std::uint32_t index, std::string_view line) const {
         return SameLine(lines_[index], line);
     }
@@ -93,8 +98,8 @@ class EntryKeys {
     // apart.
     explicit EntryKeys(const PaneSnapshot& snapshot);
 
-    std::uint32_t RefOf(std::size_t chunk, std::size_t line) const {
-        return static_cast<std::uint32_t>(chunk << line_bits_ | line);
+    std::uint32_t RefOf(const PaneSnapshot::Place& place) const {
+        return static_cast<std::uint32_t>(place.chunk << line_bits_ | place.line);
     }
     std::string_view At(std::uint32_t ref) const {
         return chunk_lines_[ref >> line_bits_][ref & line_mask_];

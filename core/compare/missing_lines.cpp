@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/compare/entry_lists.h"
 #include "core/compare/line_hash.h"
 #include "core/log/line_pieces.h"
 #include "core/system/threads.h"
@@ -42,33 +43,45 @@ bool CanMatch(std::string_view entry) {
     return !entry.empty() && !IsTrimmedByte(entry.front()) && !IsTrimmedByte(entry.back());
 }
 
-// Share `index` of `count` of `size` things: where it begins and ends.
-std::pair<std::size_t, std::size_t> Share(std::size_t size, unsigned index, unsigned count) {
-    return {size * index / count, size * (index + 1) / count};
-}
-
-// On a team of `threads`: the table filled with what `right_share(index,
-// count, emit)` gives, then the lines of `left_share(index, count, emit)`
-// that it lacks, each share's lines in order, joined in order.
-template <typename Keys, typename RightShare, typename LeftShare>
-std::vector<std::string_view> MissingOnTeam(LineTable<Keys>& table, std::size_t room,
-                                            unsigned threads, RightShare&& right_share,
-                                            LeftShare&& left_share) {
+// On a team of `threads`: the table of `right`'s entries as they stand
+// (found again by `keys`), then the entries of `left`, trimmed, that it
+// lacks, each thread's share in order, joined in order. `Entries` is one of
+// the lists of entry_lists.h.
+template <typename Entries, typename Keys>
+std::vector<std::string_view> MissingEntriesOnTeam(const Entries& left, const Entries& right,
+                                                   Keys keys, unsigned threads) {
     threads = std::max(threads, 1u);
-    table.MakeRoomFor(room);
+    LineTable table(std::move(keys), ProcessHashSeed());
+    table.MakeRoomFor(right.size());
     std::vector<std::vector<std::string_view>> parts(threads);
     RunAsTeam(threads, [&](TeamThread& me) {
         table.PrepareShare(me.index(), me.count());
         if (!me.WaitForTheOthers()) {
             return;
         }
-        table.Insert([&](auto&& emit) { right_share(me.index(), me.count(), emit); });
+        table.Insert([&](auto&& emit) {
+            right.ForEachOfShare(me.index(), me.count(),
+                                 [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                                     if (CanMatch(entry)) {
+                                         emit(entry, table.keys().RefOf(place));
+                                     }
+                                 });
+        });
         if (!me.WaitForTheOthers()) {
             return;
         }
         std::vector<std::string_view>& part = parts[me.index()];
-        table.ForEachLacking([&](auto&& emit) { left_share(me.index(), me.count(), emit); },
-                             [&](std::string_view line) { part.push_back(line); });
+        table.ForEachLacking(
+            [&](auto&& emit) {
+                left.ForEachOfShare(me.index(), me.count(),
+                                    [&](std::string_view entry, const PaneSnapshot::Place&) {
+                                        const std::string_view line = Trim(entry);
+                                        if (!line.empty()) {
+                                            emit(line, 0);
+                                        }
+                                    });
+            },
+            [&](std::string_view line) { part.push_back(line); });
     });
     return JoinInOrder(std::move(parts));
 }
@@ -128,26 +141,7 @@ std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::str
     if (right.size() > LineTable<ListKeys<std::string_view>>::kLargestRef) {
         throw std::length_error("too many lines to compare");
     }
-    LineTable table{ListKeys{right}, ProcessHashSeed()};
-    return MissingOnTeam(
-        table, right.size(), threads,
-        [&](unsigned index, unsigned count, auto&& emit) {
-            const auto [begin, end] = Share(right.size(), index, count);
-            for (std::size_t i = begin; i < end; ++i) {
-                if (CanMatch(right[i])) {
-                    emit(right[i], static_cast<std::uint32_t>(i));
-                }
-            }
-        },
-        [&](unsigned index, unsigned count, auto&& emit) {
-            const auto [begin, end] = Share(left.size(), index, count);
-            for (std::size_t i = begin; i < end; ++i) {
-                const std::string_view line = Trim(left[i]);
-                if (!line.empty()) {
-                    emit(line, 0);
-                }
-            }
-        });
+    return MissingEntriesOnTeam(ListEntries(left), ListEntries(right), ListKeys(right), threads);
 }
 
 std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
@@ -159,26 +153,8 @@ std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
 std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
                                                           const PaneSnapshot& right,
                                                           unsigned threads) {
-    LineTable table(EntryKeys(right), ProcessHashSeed());
-    return MissingOnTeam(
-        table, right.Count(), threads,
-        [&](unsigned index, unsigned count, auto&& emit) {
-            right.ForEachEntryOfShare(
-                index, count, [&](std::string_view entry, const PaneSnapshot::Place& place) {
-                    if (CanMatch(entry)) {
-                        emit(entry, table.keys().RefOf(place.chunk, place.line));
-                    }
-                });
-        },
-        [&](unsigned index, unsigned count, auto&& emit) {
-            left.ForEachEntryOfShare(index, count,
-                                     [&](std::string_view entry, const PaneSnapshot::Place&) {
-                                         const std::string_view line = Trim(entry);
-                                         if (!line.empty()) {
-                                             emit(line, 0);
-                                         }
-                                     });
-        });
+    return MissingEntriesOnTeam(SnapshotEntries(left), SnapshotEntries(right), EntryKeys(right),
+                                threads);
 }
 
 unsigned ThreadsForTexts(std::size_t bytes) {

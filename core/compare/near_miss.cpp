@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/compare/entry_lists.h"
 #include "core/compare/line_hash.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
@@ -479,45 +480,6 @@ std::vector<Difference> DescribeDifferences(std::string_view left_line,
 
 namespace {
 
-// A right list as FindNearMissesIn reads it: its size, an entry, and the
-// entries of one share of it in order, each with its number.
-class ListEntries {
-  public:
-    explicit ListEntries(std::span<const std::string_view> lines) : lines_(lines) {}
-    std::size_t size() const { return lines_.size(); }
-    bool empty() const { return lines_.empty(); }
-    std::string_view At(std::size_t index) const { return lines_[index]; }
-    template <typename Visit>
-    void ForEachOfShare(unsigned share, unsigned count, Visit&& visit) const {
-        const std::size_t end = lines_.size() * (share + 1) / count;
-        for (std::size_t index = lines_.size() * share / count; index < end; ++index) {
-            visit(lines_[index], index);
-        }
-    }
-
-  private:
-    std::span<const std::string_view> lines_;
-};
-
-// The same for a pane snapshot, read where its chunks hold the entries.
-class SnapshotEntries {
-  public:
-    explicit SnapshotEntries(const PaneSnapshot& snapshot) : snapshot_(snapshot) {}
-    std::size_t size() const { return snapshot_.Count(); }
-    bool empty() const { return snapshot_.Count() == 0; }
-    std::string_view At(std::size_t index) const { return snapshot_.Entry(index); }
-    template <typename Visit>
-    void ForEachOfShare(unsigned share, unsigned count, Visit&& visit) const {
-        snapshot_.ForEachEntryOfShare(
-            share, count, [&](std::string_view entry, const PaneSnapshot::Place& place) {
-                visit(entry, place.index);
-            });
-    }
-
-  private:
-    const PaneSnapshot& snapshot_;
-};
-
 template <typename Right>
 std::vector<std::optional<NearMiss>> FindNearMissesIn(const Right& right,
                                                       std::span<const std::string_view> missing,
@@ -600,17 +562,18 @@ std::vector<std::optional<NearMiss>> FindNearMissesIn(const Right& right,
             loose.Reuse(std::move(held_here));
             count = 0;
         };
-        right.ForEachOfShare(thread, threads, [&](std::string_view entry, std::size_t index) {
-            if (stopped || (++seen % kStopCheckEvery == 0 && stop.stop_requested())) {
-                stopped = true;
-                return;
-            }
-            loose.Add(entry);
-            indices[count++] = index;
-            if (count == kBlock) {
-                look_up_block();
-            }
-        });
+        right.ForEachOfShare(
+            thread, threads, [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                if (stopped || (++seen % kStopCheckEvery == 0 && stop.stop_requested())) {
+                    stopped = true;
+                    return;
+                }
+                loose.Add(entry);
+                indices[count++] = place.index;
+                if (count == kBlock) {
+                    look_up_block();
+                }
+            });
         if (count > 0 && !stopped) {
             look_up_block();
         }
