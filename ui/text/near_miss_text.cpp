@@ -2,44 +2,36 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString Words(const char* text) {
-    return QCoreApplication::translate("NearMisses", text);
-}
-
-}  // namespace
-
 QString DescribeDifference(const quillfen::Difference& difference) {
     using Kind = quillfen::Difference::Kind;
     QString characters = QString::fromStdString(difference.characters);
     switch (difference.kind) {
         case Kind::kRightBlanks:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "오른쪽 줄 앞뒤의 공백"));
+            return QCoreApplication::translate("NearMisses", "오른쪽 줄 앞뒤의 공백");
         case Kind::kDecomposedHangul:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "NFD (자모를 풀어 쓴 한글)"));
+            return QCoreApplication::translate("NearMisses", "NFD (자모를 풀어 쓴 한글)");
         case Kind::kSpaceCount:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "공백 %1칸 / %2칸"))
+            return QCoreApplication::translate("NearMisses", "공백 %1칸 / %2칸")
                 .arg(difference.left_count)
                 .arg(difference.right_count);
         case Kind::kSpaceAtStart:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "앞에 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "앞에 %1").arg(characters);
         case Kind::kSpaceAtEnd:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "끝에 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "끝에 %1").arg(characters);
         case Kind::kSpaceBetween:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "공백 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "공백 %1").arg(characters);
         case Kind::kInvisible:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "보이지 않는 문자 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "보이지 않는 문자 %1").arg(characters);
         case Kind::kMoreOnTheLeft:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "왼쪽 끝에 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "왼쪽 끝에 %1").arg(characters);
         case Kind::kMoreOnTheRight:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "오른쪽 끝에 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "오른쪽 끝에 %1").arg(characters);
         case Kind::kLetterCase:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "대소문자"));
+            return QCoreApplication::translate("NearMisses", "대소문자");
         case Kind::kFullWidth:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "전각 문자 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "전각 문자 %1").arg(characters);
         case Kind::kCompatibility:
-            return Words(QT_TRANSLATE_NOOP("NearMisses", "호환 문자 %1")).arg(characters);
+            return QCoreApplication::translate("NearMisses", "호환 문자 %1").arg(characters);
         case Kind::kSpaceKind:
         case Kind::kDash:
         case Kind::kQuote:
