@@ -43,7 +43,6 @@ class LineTable {
     LineTable(Keys keys, std::uint64_t seed) : keys_(std::move(keys)), seed_(seed) {}
 
     const Keys& keys() const { return keys_; }
-    std::uint64_t seed() const { return seed_; }
 
     // Makes the table large enough for `lines` lines.
     void MakeRoomFor(std::size_t lines);
