@@ -21,6 +21,7 @@ if [[ ${1:-} == --tests ]]; then
     dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
     dconf-gsettings-backend dconf-service libglib2.0-bin
     weston qt6-wayland
+    orca speech-dispatcher speech-dispatcher-espeak-ng
   )
 fi
 

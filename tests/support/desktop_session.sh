@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Runs a command in a private desktop session of its own, as a user's desktop
 # has one: an X server (Xvfb), a D-Bus session bus, the accessibility bus that
-# screen readers listen on, and with --ibus the ibus input method with its
-# Hangul engine (2-set layout) selected. Qt programs started inside use X11,
-# talk to screen readers and, with --ibus, take Korean input through ibus.
-# Usage: desktop_session.sh [--ibus] COMMAND [ARGS...]
+# screen readers listen on, with --ibus the ibus input method with its
+# Hangul engine (2-set layout) selected, and with --orca the Orca screen reader,
+# speaking through speech-dispatcher into ALSA's null device. Qt programs
+# started inside use X11, talk to screen readers and, with --ibus, take Korean
+# input through ibus. With --orca, QUILLFEN_ORCA_LOG names Orca's debug log,
+# whose "SPEECH OUTPUT" lines are what it says (tests/support/orca_speech.py
+# reads them).
+# Usage: desktop_session.sh [--ibus] [--orca] COMMAND [ARGS...]
 set -euo pipefail
 
-if [[ ${1:-} == --ibus ]]; then
-  with_ibus=1
+options=()
+with_ibus=0
+with_orca=0
+while [[ ${1:-} == --ibus || ${1:-} == --orca ]]; do
+  options+=("$1")
+  [[ $1 == --ibus ]] && with_ibus=1
+  [[ $1 == --orca ]] && with_orca=1
   shift
-else
-  with_ibus=0
-fi
+done
 
 if [[ -z ${QUILLFEN_IN_DESKTOP_SESSION:-} ]]; then
   export QUILLFEN_IN_DESKTOP_SESSION=1
@@ -20,7 +27,7 @@ if [[ -z ${QUILLFEN_IN_DESKTOP_SESSION:-} ]]; then
   chmod 700 "$runtime"
   status=0
   XDG_RUNTIME_DIR=$runtime HOME=$runtime dbus-run-session -- bash "$0" \
-    $( ((with_ibus)) && echo --ibus) "$@" || status=$?
+    "${options[@]}" "$@" || status=$?
   rm -rf "$runtime"
   exit "$status"
 fi
@@ -58,6 +65,26 @@ if ((with_ibus)); then
   ibus-daemon --xim --panel disable --emoji-extension= --verbose > "$XDG_RUNTIME_DIR/ibus.log" 2>&1 &
   pids+=($!)
   wait_for 15 ibus engine hangul || { echo "ibus did not start its Hangul engine" >&2; cat "$XDG_RUNTIME_DIR/ibus.log" >&2; exit 1; }
+fi
+
+if ((with_orca)); then
+  # Without a sound server, speech-dispatcher's default audio blocks, and Orca
+  # with it: its sound goes to ALSA's null device instead. Both read their
+  # settings from this session's private HOME.
+  echo 'pcm.!default { type null }' > "$HOME/.asoundrc"
+  mkdir -p "$HOME/.config/speech-dispatcher"
+  printf '%s\n' 'AudioOutputMethod "alsa"' 'DefaultModule espeak-ng' \
+    'Include "/etc/speech-dispatcher/clients/*.conf"' > "$HOME/.config/speech-dispatcher/speechd.conf"
+  speech-dispatcher --run-single --timeout 0 > "$XDG_RUNTIME_DIR/speechd.log" 2>&1 &
+  pids+=($!)
+  wait_for 10 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
+    { echo "speech-dispatcher did not start" >&2; cat "$XDG_RUNTIME_DIR/speechd.log" >&2; exit 1; }
+  export QUILLFEN_ORCA_LOG=$XDG_RUNTIME_DIR/orca-debug.log
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/orca_headless.py" --disable=braille \
+    --debug-file="$QUILLFEN_ORCA_LOG" > "$XDG_RUNTIME_DIR/orca.log" 2>&1 &
+  pids+=($!)
+  wait_for 30 grep -q "ORCA: Startup complete" "$QUILLFEN_ORCA_LOG" ||
+    { echo "Orca did not start" >&2; cat "$XDG_RUNTIME_DIR/orca.log" >&2; exit 1; }
 fi
 
 "$@"

@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""What Orca said, read from its debug log (QUILLFEN_ORCA_LOG, which
+tests/support/desktop_session.sh --orca sets): every "SPEECH OUTPUT" line is
+one utterance, stamped with the time of day Orca spoke it.
+
+From Python:
+    speech = OrcaSpeech()
+    mark = speech.mark()
+    ...press a key...
+    said = speech.wait_for("banana", mark)       # or a predicate on the text
+    said.text, said.seconds                      # seconds since local midnight
+
+From a shell:
+    mark=$(orca_speech.py mark)
+    orca_speech.py wait "$mark" "banana" [SECONDS]   # 0 once said, 1 if not
+    orca_speech.py said "$mark"                       # every utterance since
+"""
+import collections
+import os
+import re
+import sys
+import time
+
+Utterance = collections.namedtuple("Utterance", "seconds text")
+
+# "19:22:28.571341 - SPEECH OUTPUT: 'Screen reader on.'{'established': False}";
+# the voice, when it is not the default one, and the speech settings follow
+# the closing quote.
+_SPEECH = re.compile(r"(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'"
+                     r"(?: voice=\w+)? ?(?:\{.*\})?$", re.DOTALL)
+_TIMESTAMPED = re.compile(rb"\d\d:\d\d:\d\d\.\d+ - ")
+# Orca indents the further lines of one entry by the width of its time stamp.
+_CONTINUATION = b" " * 18
+
+
+def seconds_of_day(when=None):
+    """The local time of day, in seconds, as Orca's log stamps it."""
+    when = time.time() if when is None else when
+    moment = time.localtime(when)
+    return moment.tm_hour * 3600 + moment.tm_min * 60 + moment.tm_sec + when % 1
+
+
+class OrcaSpeech:
+    def __init__(self, path=None):
+        self.path = path or os.environ["QUILLFEN_ORCA_LOG"]
+
+    def mark(self):
+        """A place in the log: what Orca says after it is read from there."""
+        return os.path.getsize(self.path)
+
+    def said(self, since=0):
+        """Every utterance written since the mark, in order."""
+        with open(self.path, "rb") as log:
+            log.seek(since)
+            data = log.read()
+        # Only whole lines: Orca may be writing the next one.
+        data = data[:data.rfind(b"\n") + 1]
+        entries = []
+        for line in data.split(b"\n"):
+            if _TIMESTAMPED.match(line):
+                entries.append(line)
+            elif line.startswith(_CONTINUATION) and entries:
+                entries[-1] += b"\n" + line[len(_CONTINUATION):]
+        utterances = []
+        for entry in entries:
+            found = _SPEECH.match(entry.decode("utf-8", "replace"))
+            if found:
+                hours, minutes, seconds, text = found.groups()
+                utterances.append(Utterance(
+                    int(hours) * 3600 + int(minutes) * 60 + float(seconds), text))
+        return utterances
+
+    def wait_for(self, wanted, since, seconds=10, idle=None):
+        """The first utterance after the mark that is `wanted` (a text, or a
+        predicate on the text); fails, telling what was said, once `seconds`
+        pass. `idle` is called between looks (to let events in, say)."""
+        matches = wanted if callable(wanted) else (lambda text: text == wanted)
+        deadline = time.monotonic() + seconds
+        while True:
+            for utterance in self.said(since):
+                if matches(utterance.text):
+                    return utterance
+            if time.monotonic() >= deadline:
+                raise AssertionError("Orca did not say %r; it said %r" % (
+                    wanted if not callable(wanted) else wanted.__doc__ or "what was awaited",
+                    [u.text for u in self.said(since)]))
+            if idle:
+                idle()
+            time.sleep(0.01)
+
+
+def main(arguments):
+    speech = OrcaSpeech()
+    if arguments[:1] == ["mark"]:
+        print(speech.mark())
+    elif arguments[:1] == ["said"] and len(arguments) == 2:
+        for utterance in speech.said(int(arguments[1])):
+            print(utterance.text)
+    elif arguments[:1] == ["wait"] and len(arguments) in (3, 4):
+        try:
+            speech.wait_for(arguments[2], int(arguments[1]),
+                            float(arguments[3]) if len(arguments) == 4 else 10)
+        except AssertionError as failure:
+            print(failure, file=sys.stderr)
+            return 1
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
