@@ -112,11 +112,11 @@ int RunMissingCommand(const CommandLine& command_line) {
         if (!command_line.count() && !command_line.explain() && !command_line.log()) {
             // Only the lines out: written as they are found.
             const auto written = std::move(*right_lines)
-                                     .WriteMissingLinesOf(left, STDOUT_FILENO, "standard output",
-                                                          command_line.crlf() ? "\r\n" : "\n");
+                                     .WriteLinesOf(left, STDOUT_FILENO, "standard output",
+                                                   command_line.crlf() ? "\r\n" : "\n");
             return written.lines == 0 ? 0 : 1;
         }
-        const std::vector<std::string_view> missing = std::move(*right_lines).MissingLinesOf(left);
+        const std::vector<std::string_view> missing = std::move(*right_lines).LinesOf(left);
         if (command_line.count()) {
             const std::string count = std::to_string(missing.size());
             const std::string_view line = count;

@@ -274,13 +274,13 @@ void BM_CraftedCollisions(benchmark::State& state) {
             }
         });
         std::size_t lacking = 0;
-        table.ForEachLacking(
+        table.ForEachPicked(
             [&](auto&& emit) {
                 for (const std::string_view line : views) {
                     emit(line, 0);
                 }
             },
-            [&](std::string_view) { ++lacking; });
+            Membership::kLacking, [&](std::string_view) { ++lacking; });
         benchmark::DoNotOptimize(lacking);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(views.size()));

@@ -8,7 +8,18 @@
 
 namespace quillfen {
 
+std::string_view TextLineKeys::LineAt(std::uint32_t start) const {
+    std::size_t end = start;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
+        ++end;
+    }
+    return Trim(text_.substr(start, end - start));
+}
+
 bool TextLineKeys::Is(std::uint32_t start, std::string_view line) const {
+    if (equality_.ignores_case()) {
+        return equality_.Same(LineAt(start), line);
+    }
     if (line.size() > text_.size() - start || !SameBytes(text_.data() + start, line)) {
         return false;
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/compare/case_folding.h"
+#include "core/compare/line_hash.h"
 #include "core/pane/pane_snapshot.h"
 
 namespace quillfen {
@@ -40,6 +42,24 @@ inline bool SameLine(std::string_view held, std::string_view line) {
     return held.size() == line.size() && SameBytes(held.data(), line);
 }
 
+// How keys tell two lines apart: byte for byte, or with LetterCase::kIgnored
+// by their case folding (CaseFolded).
+class LineEquality {
+  public:
+    explicit LineEquality(LetterCase letter_case) : letter_case_(letter_case) {}
+
+    bool ignores_case() const { return letter_case_ == LetterCase::kIgnored; }
+    std::uint64_t Hash(std::string_view line, std::uint64_t seed) const {
+        return ignores_case() ? HashCaseFolded(line, seed) : HashLine(line, seed);
+    }
+    bool Same(std::string_view held, std::string_view line) const {
+        return SameLine(held, line) || (ignores_case() && SameCaseFolded(held, line));
+    }
+
+  private:
+    LetterCase letter_case_;
+};
+
 // The trimmed lines of one text, known by where they start in it; a line's
 // end is found in the text itself. The text must be shorter than
 // kLargestText.
@@ -48,11 +68,17 @@ class TextLineKeys {
     static constexpr bool kIndirect = false;
     static constexpr std::size_t kLargestText = std::size_t{0xFFFFFFFE};
 
-    explicit TextLineKeys(std::string_view text) : text_(text) {}
+    explicit TextLineKeys(std::string_view text, LetterCase letter_case = LetterCase::kCounts)
+        : text_(text), equality_(letter_case) {}
 
     // The reference of a line of the text.
     std::uint32_t RefOf(std::string_view line) const {
         return static_cast<std::uint32_t>(line.data() - text_.data());
+    }
+    // The line that starts at `start`, trimmed.
+    std::string_view LineAt(std::uint32_t start) const;
+    std::uint64_t Hash(std::string_view line, std::uint64_t seed) const {
+        return equality_.Hash(line, seed);
     }
     bool Is(std::uint32_t start, std::string_view line) const;
     void Prefetch(std::uint32_t start) const { __builtin_prefetch(text_.data() + start); }
@@ -60,6 +86,7 @@ class TextLineKeys {
 
   private:
     std::string_view text_;
+    LineEquality equality_;
 };
 
 // Lines that a list holds, each known by its place in the list: views, or
@@ -69,15 +96,19 @@ class ListKeys {
   public:
     static constexpr bool kIndirect = true;
 
-    explicit ListKeys(std::span<const Line> lines) : lines_(lines) {}
+    explicit ListKeys(std::span<const Line> lines, LetterCase letter_case = LetterCase::kCounts)
+        : lines_(lines), equality_(letter_case) {}
 
     // The reference of the line at `place` of the list (see ListEntries).
     std::uint32_t RefOf(const PaneSnapshot::Place& place) const {
         return static_cast<std::uint32_t>(place.index);
     }
 
+    std::uint64_t Hash(std::string_view line, std::uint64_t seed) const {
+        return equality_.Hash(line, seed);
+    }
     bool Is(std::uint32_t index, std::string_view line) const {
-        return SameLine(lines_[index], line);
+        return equality_.Same(lines_[index], line);
     }
     void Prefetch(std::uint32_t index) const { __builtin_prefetch(&lines_[index]); }
     void PrefetchText(std::uint32_t index) const {
@@ -86,6 +117,7 @@ class ListKeys {
 
   private:
     std::span<const Line> lines_;
+    LineEquality equality_;
 };
 
 // A pane snapshot's entries, each known by its chunk and its place in the
@@ -103,6 +135,9 @@ class EntryKeys {
     }
     std::string_view At(std::uint32_t ref) const {
         return chunk_lines_[ref >> line_bits_][ref & line_mask_];
+    }
+    static std::uint64_t Hash(std::string_view line, std::uint64_t seed) {
+        return HashLine(line, seed);
     }
     bool Is(std::uint32_t ref, std::string_view line) const { return SameLine(At(ref), line); }
     void Prefetch(std::uint32_t ref) const {

@@ -9,10 +9,13 @@
 #include <string_view>
 #include <utility>
 
-#include "core/compare/line_hash.h"
 #include "core/system/zeroed_pages.h"
 
 namespace quillfen {
+
+// Which lines of a list a lookup picks: those that a table lacks, or those
+// it holds.
+enum class Membership { kLacking, kHeld };
 
 // A set of lines for membership tests: every question of the program of the
 // form "does this list hold this line?" is answered by one of these. A slot
@@ -27,9 +30,11 @@ namespace quillfen {
 // will read is fetched from memory several lines ahead of it, so that the
 // cache misses of a block overlap instead of following one another.
 //
-// `Keys` knows the lines by their references:
+// `Keys` knows the lines by their references, and what makes lines equal:
+//   std::uint64_t Hash(std::string_view line, std::uint64_t seed) const;
+//     the line's hash, the same for every line it counts as equal;
 //   bool Is(std::uint32_t ref, std::string_view line) const;
-//     whether the line known as `ref` is `line`;
+//     whether the line known as `ref` is (equal to) `line`;
 //   void Prefetch(std::uint32_t ref) const;
 //     fetches what Is reads first;
 //   void PrefetchText(std::uint32_t ref) const;
@@ -55,10 +60,16 @@ class LineTable {
     template <typename Lines>
     void Insert(Lines&& lines);
 
-    // Calls `lacking(line)` for each line that `lines(emit)` gives (each as
-    // emit(line, ref), the ref unused) that the table lacks, in order.
-    template <typename Lines, typename Lacking>
-    void ForEachLacking(Lines&& lines, Lacking&& lacking) const;
+    // The same, but a line given several times with different references is
+    // held, once all are in, by the least of them, whichever thread gave it.
+    template <typename Lines>
+    void InsertKeepingLeast(Lines&& lines);
+
+    // Calls `picked(line)` for each line that `lines(emit)` gives (each as
+    // emit(line, ref), the ref unused) that the table lacks or holds, as
+    // `wanted` says, in order.
+    template <typename Lines, typename Picked>
+    void ForEachPicked(Lines&& lines, Membership wanted, Picked&& picked) const;
 
     // The references of the lines held equal to `lines`, each or kNotHeld,
     // into `refs` (as many), the lines looked up together.
@@ -68,7 +79,9 @@ class LineTable {
     // One line at a time, for work that makes its lines one by one: the
     // reference of the line held equal to `line`, after putting `line` in
     // as `ref` when there was none.
-    std::uint32_t InsertOrFind(std::string_view line, std::uint64_t hash, std::uint32_t ref);
+    std::uint32_t InsertOrFind(std::string_view line, std::uint64_t hash, std::uint32_t ref) {
+        return Put<false>(line, hash, ref);
+    }
     // The reference of the line held equal to `line`, if there is one.
     std::optional<std::uint32_t> Find(std::string_view line, std::uint64_t hash) const;
 
@@ -104,6 +117,12 @@ class LineTable {
     }
     std::size_t NextSlot(std::size_t slot) const { return slot + 1 == slot_count_ ? 0 : slot + 1; }
 
+    // InsertOrFind; with kKeepLeast, a held line's reference is lowered to
+    // `ref` when that is less.
+    template <bool kKeepLeast>
+    std::uint32_t Put(std::string_view line, std::uint64_t hash, std::uint32_t ref);
+    template <bool kKeepLeast, typename Lines>
+    void PutAll(Lines&& lines);
     template <typename Visit>
     void ForEachBlock(auto&& lines, Visit&& visit) const;
     // Calls `visit(index, ref)` for each line of `block` in order, with the
@@ -138,7 +157,7 @@ void LineTable<Keys>::ForEachBlock(auto&& lines, Visit&& visit) const {
     PendingLine block[kBlock];
     std::size_t count = 0;
     lines([&](std::string_view line, std::uint32_t ref) {
-        block[count++] = {line.data(), line.size(), HashLine(line, seed_), ref};
+        block[count++] = {line.data(), line.size(), keys_.Hash(line, seed_), ref};
         if (count == kBlock) {
             visit(std::span<const PendingLine>(block, count));
             count = 0;
@@ -150,8 +169,8 @@ void LineTable<Keys>::ForEachBlock(auto&& lines, Visit&& visit) const {
 }
 
 template <typename Keys>
-std::uint32_t LineTable<Keys>::InsertOrFind(std::string_view line, std::uint64_t hash,
-                                            std::uint32_t ref) {
+template <bool kKeepLeast>
+std::uint32_t LineTable<Keys>::Put(std::string_view line, std::uint64_t hash, std::uint32_t ref) {
     const std::uint64_t value = SlotValue(hash, ref);
     for (std::size_t index = FirstSlot(hash);; index = NextSlot(index)) {
         std::atomic_ref<std::uint64_t> slot(slots_[index]);
@@ -161,6 +180,15 @@ std::uint32_t LineTable<Keys>::InsertOrFind(std::string_view line, std::uint64_t
         }
         // Taken, before or just now by another thread: by the same line?
         if (Tag(seen) == Tag(hash) && keys_.Is(RefOf(seen), line)) {
+            if constexpr (kKeepLeast) {
+                // A slot, once taken, only ever holds the same line: a failed
+                // exchange has seen a lesser reference of it, or another
+                // thread's greater one.
+                while (ref < RefOf(seen) &&
+                       !slot.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+                }
+                return std::min(ref, RefOf(seen));
+            }
             return RefOf(seen);
         }
     }
@@ -198,16 +226,28 @@ void LineTable<Keys>::PrefetchKeyFor(std::uint64_t hash, Fetch&& fetch) const {
 }
 
 template <typename Keys>
-template <typename Lines>
-void LineTable<Keys>::Insert(Lines&& lines) {
+template <bool kKeepLeast, typename Lines>
+void LineTable<Keys>::PutAll(Lines&& lines) {
     ForEachBlock(lines, [&](std::span<const PendingLine> block) {
         for (std::size_t i = 0; i < block.size(); ++i) {
             if (i + kSlotAhead < block.size()) {
                 __builtin_prefetch(&slots_[FirstSlot(block[i + kSlotAhead].hash)], 1);
             }
-            InsertOrFind(block[i].line(), block[i].hash, block[i].ref);
+            Put<kKeepLeast>(block[i].line(), block[i].hash, block[i].ref);
         }
     });
+}
+
+template <typename Keys>
+template <typename Lines>
+void LineTable<Keys>::Insert(Lines&& lines) {
+    PutAll<false>(lines);
+}
+
+template <typename Keys>
+template <typename Lines>
+void LineTable<Keys>::InsertKeepingLeast(Lines&& lines) {
+    PutAll<true>(lines);
 }
 
 template <typename Keys>
@@ -232,12 +272,13 @@ void LineTable<Keys>::LookUp(std::span<const PendingLine> block, Visit&& visit) 
 }
 
 template <typename Keys>
-template <typename Lines, typename Lacking>
-void LineTable<Keys>::ForEachLacking(Lines&& lines, Lacking&& lacking) const {
+template <typename Lines, typename Picked>
+void LineTable<Keys>::ForEachPicked(Lines&& lines, Membership wanted, Picked&& picked) const {
+    const bool held_wanted = wanted == Membership::kHeld;
     ForEachBlock(lines, [&](std::span<const PendingLine> block) {
         LookUp(block, [&](std::size_t i, std::optional<std::uint32_t> held) {
-            if (!held) {
-                lacking(block[i].line());
+            if (held.has_value() == held_wanted) {
+                picked(block[i].line());
             }
         });
     });

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/compare/distinct_lines.h"
 #include "core/compare/entry_lists.h"
 #include "core/compare/line_hash.h"
 #include "core/log/line_pieces.h"
@@ -45,11 +46,11 @@ bool CanMatch(std::string_view entry) {
 
 // On a team of `threads`: the table of `right`'s entries as they stand
 // (found again by `keys`), then the entries of `left`, trimmed, that it
-// lacks, each thread's share in order, joined in order. `Entries` is one of
-// the lists of entry_lists.h.
+// lacks or holds, as `wanted` says, each thread's share in order, joined in
+// order. `Entries` is one of the lists of entry_lists.h.
 template <typename Entries, typename Keys>
-std::vector<std::string_view> MissingEntriesOnTeam(const Entries& left, const Entries& right,
-                                                   Keys keys, unsigned threads) {
+std::vector<std::string_view> PickedEntriesOnTeam(const Entries& left, const Entries& right,
+                                                  Keys keys, Membership wanted, unsigned threads) {
     threads = std::max(threads, 1u);
     LineTable table(std::move(keys), ProcessHashSeed());
     table.MakeRoomFor(right.size());
@@ -71,7 +72,7 @@ std::vector<std::string_view> MissingEntriesOnTeam(const Entries& left, const En
             return;
         }
         std::vector<std::string_view>& part = parts[me.index()];
-        table.ForEachLacking(
+        table.ForEachPicked(
             [&](auto&& emit) {
                 left.ForEachOfShare(me.index(), me.count(),
                                     [&](std::string_view entry, const PaneSnapshot::Place&) {
@@ -81,7 +82,7 @@ std::vector<std::string_view> MissingEntriesOnTeam(const Entries& left, const En
                                         }
                                     });
             },
-            [&](std::string_view line) { part.push_back(line); });
+            wanted, [&](std::string_view line) { part.push_back(line); });
     });
     return JoinInOrder(std::move(parts));
 }
@@ -105,16 +106,17 @@ auto LinesOfRun(std::string_view run) {
     };
 }
 
-// The lines of `run` that `table` lacks, written out while they are at hand,
-// each followed by `line_end`, into `pieces` of about 64 KiB (appended, in
-// order; a text grown by doubling would hold twice the memory); returns how
-// many.
-std::size_t WriteLackingLines(const LineTable<TextLineKeys>& table, std::string_view run,
-                              std::string_view line_end, std::vector<std::string>& pieces) {
+// The lines of `run` that `table` lacks or holds, as `wanted` says, written
+// out while they are at hand, each followed by `line_end`, into `pieces` of
+// about 64 KiB (appended, in order; a text grown by doubling would hold twice
+// the memory); returns how many.
+std::size_t WritePickedLines(const LineTable<TextLineKeys>& table, std::string_view run,
+                             Membership wanted, std::string_view line_end,
+                             std::vector<std::string>& pieces) {
     constexpr std::size_t kPiece = std::size_t{64} << 10;
     std::size_t count = 0;
     LinePieces out(line_end, kPiece);
-    table.ForEachLacking(LinesOfRun(run), [&](std::string_view line) {
+    table.ForEachPicked(LinesOfRun(run), wanted, [&](std::string_view line) {
         if (out.Full(line)) {
             pieces.push_back(out.Take());
         }
@@ -138,10 +140,21 @@ std::vector<std::string_view> FindMissingLines(std::span<const std::string_view>
 std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::string_view> left,
                                                         std::span<const std::string_view> right,
                                                         unsigned threads) {
+    return SelectLinesOnThreads(left, right, {}, threads);
+}
+
+std::vector<std::string_view> SelectLinesOnThreads(std::span<const std::string_view> left,
+                                                   std::span<const std::string_view> right,
+                                                   const LineSelection& selection,
+                                                   unsigned threads) {
     if (right.size() > LineTable<ListKeys<std::string_view>>::kLargestRef) {
         throw std::length_error("too many lines to compare");
     }
-    return MissingEntriesOnTeam(ListEntries(left), ListEntries(right), ListKeys(right), threads);
+    std::vector<std::string_view> picked =
+        PickedEntriesOnTeam(ListEntries(left), ListEntries(right),
+                            ListKeys(right, selection.letter_case), selection.lines, threads);
+    return selection.once ? FirstOfEachLine(std::move(picked), selection.letter_case, threads)
+                          : picked;
 }
 
 std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
@@ -153,8 +166,8 @@ std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
 std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
                                                           const PaneSnapshot& right,
                                                           unsigned threads) {
-    return MissingEntriesOnTeam(SnapshotEntries(left), SnapshotEntries(right), EntryKeys(right),
-                                threads);
+    return PickedEntriesOnTeam(SnapshotEntries(left), SnapshotEntries(right), EntryKeys(right),
+                               Membership::kLacking, threads);
 }
 
 unsigned ThreadsForTexts(std::size_t bytes) {
@@ -172,15 +185,24 @@ std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text
 std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,
                                                                std::string_view right_text,
                                                                unsigned threads) {
-    return RightTextLines(right_text, threads).MissingLinesOf(left_text);
+    return RightTextLines(right_text, threads).LinesOf(left_text);
 }
 
-RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
-    : right_text_(right_text), threads_(std::max(threads, 1u)) {
+std::vector<std::string_view> SelectLinesOfTextsOnThreads(std::string_view left_text,
+                                                          std::string_view right_text,
+                                                          const LineSelection& selection,
+                                                          unsigned threads) {
+    return RightTextLines(right_text, threads, selection).LinesOf(left_text);
+}
+
+RightTextLines::RightTextLines(std::string_view right_text, unsigned threads,
+                               const LineSelection& selection)
+    : right_text_(right_text), threads_(std::max(threads, 1u)), selection_(selection) {
     if (right_text.size() >= TextLineKeys::kLargestText) {
         return;
     }
-    LineTable<TextLineKeys>& table = table_.emplace(TextLineKeys(right_text), ProcessHashSeed());
+    LineTable<TextLineKeys>& table =
+        table_.emplace(TextLineKeys(right_text, selection.letter_case), ProcessHashSeed());
     const std::vector<std::string_view> runs = CutIntoLineRuns(right_text, threads_);
     std::vector<std::size_t> lines(threads_, 0);
     // One team for all the steps, each shared among it: the lines that can
@@ -220,29 +242,30 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads)
     });
 }
 
-std::vector<std::string_view> RightTextLines::MissingLinesOf(std::string_view left_text) && {
+std::vector<std::string_view> RightTextLines::LinesOf(std::string_view left_text) && {
     if (!table_) {
-        return FindMissingLinesOnThreads(LineViewsOf(left_text), TrimmedLineViewsOf(right_text_),
-                                         threads_);
+        return SelectLinesOnThreads(LineViewsOf(left_text), TrimmedLineViewsOf(right_text_),
+                                    selection_, threads_);
     }
     const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
     std::vector<std::vector<std::string_view>> parts(threads_);
     RunOnThreads(threads_, [&](unsigned run) {
-        table_->ForEachLacking(LinesOfRun(runs[run]),
-                               [&](std::string_view line) { parts[run].push_back(line); });
+        table_->ForEachPicked(LinesOfRun(runs[run]), selection_.lines,
+                              [&](std::string_view line) { parts[run].push_back(line); });
     });
     // The parts are joined in the room the table held.
     table_.reset();
-    return JoinInOrder(std::move(parts));
+    std::vector<std::string_view> picked = JoinInOrder(std::move(parts));
+    return selection_.once ? FirstOfEachLine(std::move(picked), selection_.letter_case, threads_)
+                           : picked;
 }
 
-RightTextLines::Written RightTextLines::WriteMissingLinesOf(std::string_view left_text,
-                                                            int descriptor,
-                                                            const std::filesystem::path& name,
-                                                            std::string_view line_end) && {
-    if (!table_) {
-        const std::vector<std::string_view> missing = std::move(*this).MissingLinesOf(left_text);
-        return {missing.size(), WriteLines(descriptor, name, missing, line_end)};
+RightTextLines::Written RightTextLines::WriteLinesOf(std::string_view left_text, int descriptor,
+                                                     const std::filesystem::path& name,
+                                                     std::string_view line_end) && {
+    if (!table_ || selection_.once) {
+        const std::vector<std::string_view> lines = std::move(*this).LinesOf(left_text);
+        return {lines.size(), WriteLines(descriptor, name, lines, line_end)};
     }
     const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
     std::vector<std::size_t> counts(threads_, 0);
@@ -255,7 +278,7 @@ RightTextLines::Written RightTextLines::WriteMissingLinesOf(std::string_view lef
         std::vector<std::string> share;
         std::exception_ptr failure;
         try {
-            counts[run] = WriteLackingLines(*table_, runs[run], line_end, share);
+            counts[run] = WritePickedLines(*table_, runs[run], selection_.lines, line_end, share);
         } catch (...) {
             failure = std::current_exception();
         }

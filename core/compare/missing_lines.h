@@ -6,12 +6,25 @@
 #include <string_view>
 #include <vector>
 
+#include "core/compare/case_folding.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
 #include "core/log/line_output.h"
 #include "core/pane/pane_snapshot.h"
 
 namespace quillfen {
+
+// Which of a left list's lines, trimmed and not blank, a comparison gives,
+// always in the left list's order.
+struct LineSelection {
+    // Those that the right list lacks (the missing lines), or those that it
+    // holds (the common lines).
+    Membership lines = Membership::kLacking;
+    // Each as often as the left list has it, or only once, at its first place.
+    bool once = false;
+    // Whether letters that differ only in case count as the same.
+    LetterCase letter_case = LetterCase::kCounts;
+};
 
 // Every entry of `left`, trimmed, that is not empty and has no entry in `right`
 // equal to it byte for byte, in the order of `left`; an entry that occurs
@@ -26,6 +39,13 @@ std::vector<std::string_view> FindMissingLines(std::span<const std::string_view>
 std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::string_view> left,
                                                         std::span<const std::string_view> right,
                                                         unsigned threads);
+
+// The lines of `left` that `selection` asks for, `right` compared as
+// FindMissingLines compares it, on exactly `threads` threads.
+std::vector<std::string_view> SelectLinesOnThreads(std::span<const std::string_view> left,
+                                                   std::span<const std::string_view> right,
+                                                   const LineSelection& selection,
+                                                   unsigned threads);
 
 // The same for two pane snapshots, read where their chunks hold the entries:
 // the results view into `left`'s chunks, which `left` keeps alive.
@@ -49,39 +69,50 @@ std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view 
                                                                std::string_view right_text,
                                                                unsigned threads);
 
+// The lines of `left_text` that `selection` asks for, `right_text` read as
+// FindMissingLinesOfTexts reads it, on exactly `threads` threads.
+std::vector<std::string_view> SelectLinesOfTextsOnThreads(std::string_view left_text,
+                                                          std::string_view right_text,
+                                                          const LineSelection& selection,
+                                                          unsigned threads);
+
 // How many threads FindMissingLinesOfTexts takes for texts of `bytes` bytes
 // in all.
 unsigned ThreadsForTexts(std::size_t bytes);
 
 // A right text made ready to be searched for the lines of a left text, so
 // that it can be made ready while the left text is still being read; it gives
-// what FindMissingLinesOfTexts gives.
+// what SelectLinesOfTextsOnThreads gives.
 class RightTextLines {
   public:
-    // Built on `threads` threads; `right_text` must outlive this.
-    RightTextLines(std::string_view right_text, unsigned threads);
+    // Built on `threads` threads, for `selection`; `right_text` must outlive
+    // this.
+    RightTextLines(std::string_view right_text, unsigned threads,
+                   const LineSelection& selection = {});
 
-    // The lines of `left_text` that the right text lacks, as views into
+    // The lines of `left_text` that the selection asks for, as views into
     // `left_text`, found on the same threads. Uses the table up, so that the
     // result can take its room.
-    std::vector<std::string_view> MissingLinesOf(std::string_view left_text) &&;
+    std::vector<std::string_view> LinesOf(std::string_view left_text) &&;
 
     struct Written {
         std::size_t lines = 0;
         OutputEnd end = OutputEnd::Written;
     };
 
-    // Writes the lines that MissingLinesOf gives to `descriptor` (`name` in
+    // Writes the lines that LinesOf gives to `descriptor` (`name` in
     // errors), each followed by `line_end`. Each thread writes its share as
     // soon as the shares before it are out, so that the writing overlaps the
-    // search and no list of the lines is kept. Throws FileError(Write) as
+    // search and no list of the lines is kept (but for a selection of each
+    // line once, which needs them all first). Throws FileError(Write) as
     // WriteLines does. Uses the table up.
-    Written WriteMissingLinesOf(std::string_view left_text, int descriptor,
-                                const std::filesystem::path& name, std::string_view line_end) &&;
+    Written WriteLinesOf(std::string_view left_text, int descriptor,
+                         const std::filesystem::path& name, std::string_view line_end) &&;
 
   private:
     std::string_view right_text_;
     unsigned threads_;
+    LineSelection selection_;
     // Empty for a right text too long for the table, which is then cut into a
     // list when searched.
     std::optional<LineTable<TextLineKeys>> table_;

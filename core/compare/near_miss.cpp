@@ -11,6 +11,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "core/compare/ascii_and_hangul.h"
 #include "core/compare/entry_lists.h"
 #include "core/compare/line_hash.h"
 #include "core/compare/line_keys.h"
@@ -104,29 +105,17 @@ enum class PlainLine {
 };
 
 PlainLine ClassifyPlainLine(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
-    bool own_form = size == 0 || (bytes[0] != ' ' && bytes[size - 1] != ' ');
-    for (std::size_t at = 0; at < size;) {
-        const unsigned char lead = bytes[at];
-        if (lead < 0x80) {
-            if ((lead >= 'A' && lead <= 'Z') || (lead >= '\t' && lead <= '\r') ||
-                (lead == ' ' && at + 1 < size && bytes[at + 1] == ' ')) {
-                own_form = false;
-            }
-            ++at;
-            continue;
+    bool own_form = size == 0 || (text[0] != ' ' && text[size - 1] != ' ');
+    const bool plain = IsAsciiAndHangul(text, [&](std::size_t at) {
+        const char byte = text[at];
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= '\t' && byte <= '\r') ||
+            (byte == ' ' && at + 1 < size && text[at + 1] == ' ')) {
+            own_form = false;
         }
-        if (lead < 0xEA || lead > 0xED || at + 2 >= size) {
-            return PlainLine::kNotPlain;
-        }
-        const char32_t c = (char32_t{lead} & 0x0F) << 12 | (char32_t{bytes[at + 1]} & 0x3F) << 6 |
-                           (char32_t{bytes[at + 2]} & 0x3F);
-        if ((bytes[at + 1] & 0xC0) != 0x80 || (bytes[at + 2] & 0xC0) != 0x80 || c < 0xAC00 ||
-            c > 0xD7A3) {
-            return PlainLine::kNotPlain;
-        }
-        at += 3;
+    });
+    if (!plain) {
+        return PlainLine::kNotPlain;
     }
     return own_form ? PlainLine::kOwnForm : PlainLine::kFoldedByHand;
 }
@@ -523,7 +512,7 @@ std::vector<std::optional<NearMiss>> FindNearMissesIn(const Right& right,
             if (!keys[k].empty()) {
                 const auto key = static_cast<std::uint32_t>(k);
                 const std::uint32_t held =
-                    table.InsertOrFind(keys[k], HashLine(keys[k], seed), key);
+                    table.InsertOrFind(keys[k], table.keys().Hash(keys[k], seed), key);
                 if (held != key) {
                     same_as[k] = held;
                 }

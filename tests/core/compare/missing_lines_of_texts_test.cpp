@@ -113,7 +113,7 @@ TEST_P(FindMissingLinesOfTextsOnThreadsTest, WritesOutWhatItFinds) {
     FILE* const file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     const auto written =
-        RightTextLines(right, GetParam()).WriteMissingLinesOf(left, ::fileno(file), "out", "\r\n");
+        RightTextLines(right, GetParam()).WriteLinesOf(left, ::fileno(file), "out", "\r\n");
     std::string bytes(static_cast<std::size_t>(::lseek(::fileno(file), 0, SEEK_END)), '\0');
     ASSERT_EQ(::pread(::fileno(file), bytes.data(), bytes.size(), 0),
               static_cast<ssize_t>(bytes.size()));
@@ -126,8 +126,7 @@ TEST_P(FindMissingLinesOfTextsOnThreadsTest, WritesOutWhatItFinds) {
 TEST_P(FindMissingLinesOfTextsOnThreadsTest, AFailedWriteIsThrownOnceEveryShareIsDone) {
     std::mt19937 random(GetParam());
     const std::string left = RandomText(random, 50'000);
-    EXPECT_THROW(RightTextLines("x\n", GetParam()).WriteMissingLinesOf(left, -1, "out", "\n"),
-                 FileError);
+    EXPECT_THROW(RightTextLines("x\n", GetParam()).WriteLinesOf(left, -1, "out", "\n"), FileError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOfTextsOnThreadsTest,
@@ -166,8 +165,7 @@ TEST(RightTextLinesTest, BlankLinesTakeNoRoomInTheTable) {
         int code = 3;
         try {
             if (::setrlimit(RLIMIT_AS, &limit) == 0) {
-                code = RightTextLines(right, UsableThreads()).MissingLinesOf("a\n").size() == 1 ? 0
-                                                                                                : 1;
+                code = RightTextLines(right, UsableThreads()).LinesOf("a\n").size() == 1 ? 0 : 1;
             }
         } catch (...) {
             code = 2;

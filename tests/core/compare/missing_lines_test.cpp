@@ -178,13 +178,13 @@ std::vector<std::string_view> LackingFromTable(std::span<const std::string_view>
         }
     });
     std::vector<std::string_view> lacking;
-    table.ForEachLacking(
+    table.ForEachPicked(
         [&](auto&& emit) {
             for (const std::string_view line : left) {
                 emit(line, 0);
             }
         },
-        [&](std::string_view line) { lacking.push_back(line); });
+        Membership::kLacking, [&](std::string_view line) { lacking.push_back(line); });
     return lacking;
 }
 

@@ -1,0 +1,72 @@
+#include "core/compare/case_folding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/icu_folding.h"
+
+namespace quillfen {
+namespace {
+
+struct FoldCase {
+    const char* name;
+    std::string line;
+    std::string folded;
+};
+
+class CaseFoldedTest : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(CaseFoldedTest, FoldsAsUnicodeSays) {
+    const FoldCase& c = GetParam();
+    std::string out = "left over from before";
+    EXPECT_EQ(CaseFolded(c.line, out), c.folded);
+    EXPECT_EQ(FoldedByIcu(c.line), c.folded);
+    EXPECT_EQ(HashCaseFolded(c.line, 7), HashCaseFolded(c.folded, 7));
+    EXPECT_TRUE(SameCaseFolded(c.line, c.folded));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CaseFoldedTest,
+    ::testing::Values(FoldCase{"SmallAscii", "abc 123", "abc 123"},
+                      FoldCase{"AsciiCapitals", "Seoul ABC", "seoul abc"},
+                      FoldCase{"HangulAndAscii", "홍길동 Seoul", "홍길동 seoul"},
+                      FoldCase{"SharpSIsDoubleS", "Straße", "strasse"},
+                      FoldCase{"CapitalSharpS", "STRAẞE", "strasse"},
+                      FoldCase{"GreekSigmas", "ΣΊΣΥΦΟΣ", "σίσυφοσ"},
+                      FoldCase{"GreekFinalSigma", "σίσυφος", "σίσυφοσ"},
+                      // Not the Turkic folding: a dotted capital I keeps its dot.
+                      FoldCase{"DottedCapitalI", "İstanbul", "i\u0307stanbul"},
+                      FoldCase{"DotlessSmallIStays", "ıi", "ıi"},
+                      FoldCase{"FullWidthStaysFullWidth", "ＡＢＣ ａｂｃ", "ａｂｃ ａｂｃ"},
+                      FoldCase{"CompatibilityJamoStay", "ㄱㄴ ㅏ", "ㄱㄴ ㅏ"},
+                      FoldCase{"LigatureUnfolds", "ﬃ", "ffi"},
+                      FoldCase{"Cyrillic", "МОСКВА", "москва"}, FoldCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return info.param.name; });
+
+TEST(CaseFoldedTest, ALineThatIsItsOwnFoldingIsNotCopied) {
+    const std::string line = "홍길동 0000123 seoul";
+    std::string out;
+    EXPECT_EQ(CaseFolded(line, out).data(), line.data());
+}
+
+TEST(CaseFoldedTest, ALongLineIsFoldedWholeAcrossItsPieces) {
+    // Longer than a piece, of characters of three bytes and of two, so that
+    // a cut by bytes alone would fall inside one.
+    std::string line;
+    while (line.size() < (std::size_t{3} << 20)) {
+        line += "ＡÄ";
+    }
+    std::string out;
+    EXPECT_EQ(CaseFolded(line, out), FoldedByIcu(line));
+}
+
+TEST(CaseFoldedTest, DifferentLinesStayDifferent) {
+    EXPECT_FALSE(SameCaseFolded("Straße", "Strase"));
+    EXPECT_FALSE(SameCaseFolded("ＡＢＣ", "abc"));
+    EXPECT_FALSE(SameCaseFolded("홍길동", "홍길순"));
+    EXPECT_FALSE(SameCaseFolded("İ", "i"));
+}
+
+}  // namespace
+}  // namespace quillfen
