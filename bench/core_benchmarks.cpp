@@ -17,10 +17,12 @@
 #endif
 
 #include <cstring>
+#include "core/compare/case_folding.h"
 #include "core/compare/line_hash.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
 #include "core/compare/missing_lines.h"
+#include "core/compare/near_miss.h"
 #include "core/log/daily_log.h"
 #include "core/pane/pane_list.h"
 #include "core/pane/pane_snapshot.h"
@@ -232,6 +234,66 @@ BENCHMARK(BM_FindMissingLinesOfTexts)
     ->Args({1'000'000, 1})
     ->Args({1'000'000, static_cast<int64_t>(UsableThreads())})
     ->Unit(benchmark::kMillisecond);
+
+// The command's other questions on the same texts: the third argument is 0
+// for the missing lines, 1 for the common ones, 2 for the missing lines with
+// case left out, 3 for the missing lines each once.
+void BM_SelectLinesOfTexts(benchmark::State& state) {
+    const auto [left, right] = MakeListTexts(static_cast<std::size_t>(state.range(0)));
+    const auto threads = static_cast<unsigned>(state.range(1));
+    static constexpr LineSelection kSelections[] = {
+        {},
+        {Membership::kHeld},
+        {Membership::kLacking, false, LetterCase::kIgnored},
+        {Membership::kLacking, true}};
+    const LineSelection& selection = kSelections[state.range(2)];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SelectLinesOfTextsOnThreads(left, right, selection, threads));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SelectLinesOfTexts)
+    ->ArgsProduct({{1'000'000}, {1, static_cast<int64_t>(UsableThreads())}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// A line's two looser readings, one thread, over lines as MakeLines makes
+// them (Hangul, digits and "Seoul": the shortcut's lines) or with one line
+// in ten holding other letters ("Straße", Greek, full-width), which only ICU
+// folds: the near misses' loose form, and the case folding of
+// --ignore-case. The argument is 1 for the other letters.
+std::vector<std::string> LinesToFold(bool other_letters) {
+    std::vector<std::string> lines = MakeLines(1'000'000, 8);
+    if (other_letters) {
+        static constexpr std::string_view kOthers[] = {" Straße", " ΣΊΣΥΦΟΣ", " ＡＢＣ"};
+        for (std::size_t i = 0; i < lines.size(); i += 10) {
+            lines[i] += kOthers[i / 10 % std::size(kOthers)];
+        }
+    }
+    return lines;
+}
+
+void BM_LooseFormOfLines(benchmark::State& state) {
+    const std::vector<std::string> lines = LinesToFold(state.range(0) != 0);
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(LooseForm(line));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_LooseFormOfLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CaseFoldedLines(benchmark::State& state) {
+    const std::vector<std::string> lines = LinesToFold(state.range(0) != 0);
+    std::string out;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            benchmark::DoNotOptimize(CaseFolded(line, out));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_CaseFoldedLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Lines of 12 bytes that a table keyed with seed 0 files into its first 256
 // slots: what a file made against a fixed hash would hold. Built once, from
