@@ -9,6 +9,7 @@ From Python:
     ...press a key...
     said = speech.wait_for("banana", mark)       # or a predicate on the text
     said.text, said.seconds                      # seconds since local midnight
+    speech.wait_quiet()                          # until Orca has taken in every event
 
 From a shell:
     mark=$(orca_speech.py mark)
@@ -87,6 +88,20 @@ class OrcaSpeech:
             if idle:
                 idle()
             time.sleep(0.01)
+
+    def wait_quiet(self, quiet=0.3, seconds=10):
+        """Until Orca has written nothing to its log for `quiet` seconds: it
+        has taken in every event sent before. Orca looks at an event's source
+        when it takes the event in, not when it was sent, so a focus change
+        right after an event in another pane can reach it as one."""
+        deadline = time.monotonic() + seconds
+        size, since = self.mark(), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() >= deadline:
+                raise AssertionError("Orca did not go quiet within %g s" % seconds)
+            time.sleep(0.02)
+            if self.mark() != size:
+                size, since = self.mark(), time.monotonic()
 
 
 def main(arguments):

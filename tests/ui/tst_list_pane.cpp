@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <algorithm>
@@ -61,6 +62,8 @@ class TestListPane : public QObject {
     void screenReaderReadsAndEditsTheText();
     void screenReaderRangesRunEitherWayAndEndAtMinusOne_data();
     void screenReaderRangesRunEitherWayAndEndAtMinusOne();
+    void screenReaderAttributeRunsAreThoseOfAPlainTextEdit_data();
+    void screenReaderAttributeRunsAreThoseOfAPlainTextEdit();
     void screenReaderWordsSkipSpacesAndPunctuation_data();
     void screenReaderWordsSkipSpacesAndPunctuation();
     void screenReadersHearEveryChange_data();
@@ -596,6 +599,58 @@ void TestListPane::screenReaderRangesRunEitherWayAndEndAtMinusOne() {
             break;
     }
     QCOMPARE(pane_->toPlainText(), expected);
+}
+
+void TestListPane::screenReaderAttributeRunsAreThoseOfAPlainTextEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tinted_line");
+    QTest::newRow("lines, a blank one and a last line end")
+        << QStringLiteral("apple\ncherry pie\n\nend\n") << -1;
+    QTest::newRow("no last line end") << QStringLiteral("banana\nend") << -1;
+    QTest::newRow("Korean") << QStringLiteral("바나나 우유\n한글 문장, 끝 abc") << -1;
+    QTest::newRow("one line") << QStringLiteral("banana") << -1;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("blank lines only") << QStringLiteral("\n\n") << -1;
+    QTest::newRow("a tinted line") << QStringLiteral("a\n우유 한 잔\nc\n") << 1;
+    QTest::newRow("the last line tinted") << QStringLiteral("a\nbanana") << 1;
+}
+
+void TestListPane::screenReaderAttributeRunsAreThoseOfAPlainTextEdit() {
+    QFETCH(QString, text);
+    QFETCH(int, tinted_line);
+    const QColor tint(255, 240, 200);
+    QPlainTextEdit reference;
+    reference.setFont(pane_->font());
+    reference.setPlainText(text);
+    pane_->setPlainText(text);
+    if (tinted_line >= 0) {
+        QTextCursor line(reference.document()->findBlockByNumber(tinted_line));
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        QTextCharFormat background;
+        background.setBackground(tint);
+        line.mergeCharFormat(background);
+        pane_->SetLineTints({{static_cast<std::size_t>(tinted_line), tint}});
+    }
+    QAccessibleTextInterface* expected =
+        QAccessible::queryAccessibleInterface(&reference)->textInterface();
+    QAccessibleTextInterface* reader =
+        QAccessible::queryAccessibleInterface(pane_.get())->textInterface();
+    QCOMPARE(reader->characterCount(), expected->characterCount());
+    for (int offset = -1; offset <= expected->characterCount() + 1; ++offset) {
+        int expected_start = 0;
+        int expected_end = 0;
+        const QString expected_attributes =
+            expected->attributes(offset, &expected_start, &expected_end);
+        int start = 0;
+        int end = 0;
+        const QString attributes = reader->attributes(offset, &start, &end);
+        const QByteArray where = QByteArray::number(offset);
+        QVERIFY2(start == expected_start && end == expected_end,
+                 where + ": [" + QByteArray::number(start) + ", " + QByteArray::number(end) +
+                     ") instead of [" + QByteArray::number(expected_start) + ", " +
+                     QByteArray::number(expected_end) + ")");
+        QCOMPARE(attributes, expected_attributes);
+    }
 }
 
 void TestListPane::screenReaderWordsSkipSpacesAndPunctuation_data() {

@@ -1,7 +1,10 @@
 #include "ui/pane/pane_accessible.h"
 
+#include <QColor>
+#include <QFont>
 #include <QTextBoundaryFinder>
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "ui/pane/list_pane.h"
@@ -36,6 +39,36 @@ std::vector<WordSpan> SegmentsOf(const QString& line, std::vector<bool>* is_word
         word = (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) != 0;
     }
     return segments;
+}
+
+// A run's attributes as text boxes tell them ("name:value;" each, the names
+// those the screen readers' bridge understands), from the pane's font.
+QString RunAttributes(const QFont& font, std::optional<QColor> background) {
+    QString family = font.families().value(0);
+    for (const QChar special : {u'\\', u':', u',', u'=', u';', u'"'}) {
+        family.replace(special, QStringLiteral("\\") + special);
+    }
+    QString attributes;
+    if (!family.isEmpty()) {
+        attributes += QStringLiteral("font-family:\"%1\";").arg(family);
+    }
+    if (const int size = font.pointSize(); size > 0) {
+        attributes += QStringLiteral("font-size:%1pt;").arg(size);
+    }
+    attributes += font.weight() > QFont::Normal ? QStringLiteral("font-weight:bold;")
+                                                : QStringLiteral("font-weight:normal;");
+    attributes += font.style() == QFont::StyleItalic    ? QStringLiteral("font-style:italic;")
+                  : font.style() == QFont::StyleOblique ? QStringLiteral("font-style:oblique;")
+                                                        : QStringLiteral("font-style:normal;");
+    attributes += QStringLiteral("text-position:baseline;");
+    if (background) {
+        attributes += QStringLiteral("background-color:rgb(%1,%2,%3);")
+                          .arg(background->red())
+                          .arg(background->green())
+                          .arg(background->blue());
+    }
+    attributes += QStringLiteral("text-align:left;");
+    return attributes;
 }
 
 }  // namespace
@@ -314,8 +347,35 @@ void PaneAccessible::scrollToSubstring(int start, int end) {
 }
 
 QString PaneAccessible::attributes(int offset, int* start, int* end) const {
-    *start = *end = offset;
-    return {};
+    // Screen readers split a line into the runs told here and read each run;
+    // a pane has one style, so a run is a whole line (with its background
+    // when it has its own) or the line end after it, as a text box tells it.
+    const int count = characterCount();
+    if (offset == -2) {
+        offset = cursorPosition();
+    }
+    if (offset == -1 || offset == count) {
+        offset = count - 1;
+    }
+    if (offset < 0 || offset > count) {
+        *start = *end = -1;
+        return {};
+    }
+    const auto& list = pane()->list();
+    const TextPosition position = list.PositionAtUtf16(static_cast<std::size_t>(offset));
+    const std::size_t line_start = list.Utf16Offset({position.line, 0});
+    const std::size_t line_end = line_start + quillfen::Utf16Units(list.Line(position.line));
+    if (static_cast<std::size_t>(offset) < line_end) {
+        *start = ClampedOffset(line_start);
+        *end = ClampedOffset(line_end);
+        const auto tint = pane()->line_tints().find(position.line);
+        return RunAttributes(pane()->font(), tint != pane()->line_tints().end()
+                                                 ? std::optional<QColor>(tint->second)
+                                                 : std::nullopt);
+    }
+    *start = ClampedOffset(line_end);
+    *end = ClampedOffset(line_end + 1);
+    return RunAttributes(pane()->font(), std::nullopt);
 }
 
 void PaneAccessible::deleteText(int start, int end) {
