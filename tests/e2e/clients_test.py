@@ -214,13 +214,16 @@ def check_screen_reader_ranges(window):
 
 
 def check_screen_reader_words(window):
+    # As a text box tells them: at a space, the word before it; punctuation
+    # is a word of its own.
     left = window.left
     set_text(left, "한글 문장, 그리고")
     reader = left.queryText()
-    word = reader.getTextAtOffset(2, pyatspi.TEXT_BOUNDARY_WORD_START)
-    assert word[0] == "문장", "the word at the space is " + repr(word)
-    word = reader.getTextAtOffset(5, pyatspi.TEXT_BOUNDARY_WORD_START)
-    assert word[0] == "그리고", "the word at the comma is " + repr(word)
+    for boundary in (pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END):
+        word = reader.getTextAtOffset(2, boundary)
+        assert tuple(word) == ("한글", 0, 2), "the word at the space is " + repr(word)
+        word = reader.getTextAtOffset(5, boundary)
+        assert tuple(word) == (",", 5, 6), "the word at the comma is " + repr(word)
 
 
 def check_screen_reader_hears_changes(window):

@@ -64,8 +64,10 @@ class TestListPane : public QObject {
     void screenReaderRangesRunEitherWayAndEndAtMinusOne();
     void screenReaderAttributeRunsAreThoseOfAPlainTextEdit_data();
     void screenReaderAttributeRunsAreThoseOfAPlainTextEdit();
-    void screenReaderWordsSkipSpacesAndPunctuation_data();
-    void screenReaderWordsSkipSpacesAndPunctuation();
+    void screenReaderWordsAreThoseOfAPlainTextEdit_data();
+    void screenReaderWordsAreThoseOfAPlainTextEdit();
+    void screenReaderNeighbourWordsSkipSpacesAndPunctuation_data();
+    void screenReaderNeighbourWordsSkipSpacesAndPunctuation();
     void screenReadersHearEveryChange_data();
     void screenReadersHearEveryChange();
     void screenReadersHearSelections();
@@ -653,23 +655,68 @@ void TestListPane::screenReaderAttributeRunsAreThoseOfAPlainTextEdit() {
     }
 }
 
-void TestListPane::screenReaderWordsSkipSpacesAndPunctuation_data() {
+void TestListPane::screenReaderWordsAreThoseOfAPlainTextEdit_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Korean with a comma") << QStringLiteral("한글 문장, 끝 abc");
+    QTest::newRow("several spaces") << QStringLiteral("바나나  우유   두 잔");
+    QTest::newRow("spaces at the line's ends") << QStringLiteral("  앞뒤에 빈칸  ");
+    QTest::newRow("Hanja") << QStringLiteral("가설연역법:假說演繹法:");
+    QTest::newRow("punctuation runs") << QStringLiteral("abc,def.ghi!? (괄호) \"따옴표\"…");
+    QTest::newRow("numbers and mail") << QStringLiteral("1,234.5원 e-mail: a.b@c.d");
+    QTest::newRow("mixed scripts") << QStringLiteral("한국語 混用 text와 숫자3");
+    QTest::newRow("lines, blank ones among them")
+        << QStringLiteral("한글 문장, 그리고\n  , \n\n끝\n 가 \nabc");
+    QTest::newRow("a last line end") << QStringLiteral("우유 한 잔.\n");
+}
+
+void TestListPane::screenReaderWordsAreThoseOfAPlainTextEdit() {
+    QFETCH(QString, text);
+    QPlainTextEdit reference;
+    reference.setPlainText(text);
+    pane_->setPlainText(text);
+    QAccessibleTextInterface* expected =
+        QAccessible::queryAccessibleInterface(&reference)->textInterface();
+    QAccessibleTextInterface* reader =
+        QAccessible::queryAccessibleInterface(pane_.get())->textInterface();
+    for (int offset = 0; offset <= expected->characterCount(); ++offset) {
+        int expected_start = 0;
+        int expected_end = 0;
+        const QString word = expected->textAtOffset(offset, QAccessible::WordBoundary,
+                                                    &expected_start, &expected_end);
+        int start = 0;
+        int end = 0;
+        const QString told = reader->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+        QVERIFY2(told == word && start == expected_start && end == expected_end,
+                 qPrintable(QStringLiteral("at %1: '%2' [%3, %4) instead of '%5' [%6, %7)")
+                                .arg(offset)
+                                .arg(told)
+                                .arg(start)
+                                .arg(end)
+                                .arg(word)
+                                .arg(expected_start)
+                                .arg(expected_end)));
+    }
+}
+
+void TestListPane::screenReaderNeighbourWordsSkipSpacesAndPunctuation_data() {
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("at");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     // "한글 문장, 그리고\n  , \n끝": offsets 0 한, 2 space, 5 comma, 7 그, 11 the
-    // line of spaces and a comma, 16 끝.
+    // line of spaces and a comma, 16 끝. The word at an offset is the text
+    // box's (at a space, the word before; punctuation, a word of its own);
+    // the words before and after it skip spaces and punctuation.
     QTest::newRow("in a word") << 1 << "한글"
                                << ""
                                << "문장";
-    QTest::newRow("on the space after it") << 2 << "문장"
-                                           << "한글"
-                                           << "그리고";
-    QTest::newRow("on the comma") << 5 << "그리고"
+    QTest::newRow("on the space after it") << 2 << "한글"
+                                           << ""
+                                           << "문장";
+    QTest::newRow("on the comma") << 5 << ","
                                   << "문장"
-                                  << "끝";
-    QTest::newRow("on a line without words") << 12 << "  , "
+                                  << "그리고";
+    QTest::newRow("on a line without words") << 12 << ""
                                              << "그리고"
                                              << "끝";
     QTest::newRow("the last word") << 16 << "끝"
@@ -677,7 +724,7 @@ void TestListPane::screenReaderWordsSkipSpacesAndPunctuation_data() {
                                    << "";
 }
 
-void TestListPane::screenReaderWordsSkipSpacesAndPunctuation() {
+void TestListPane::screenReaderNeighbourWordsSkipSpacesAndPunctuation() {
     QFETCH(int, offset);
     QFETCH(QString, at);
     QFETCH(QString, before);

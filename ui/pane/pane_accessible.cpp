@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -226,29 +228,17 @@ QString PaneAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType t
 
 QString PaneAccessible::WordAt(const QString& line, std::size_t line_start, int in_line, int* start,
                                int* end) const {
-    // The word at the offset; from spaces or punctuation, the next word of
-    // the line, else the one before; a line without words is its own answer.
-    std::vector<bool> is_word;
-    const std::vector<WordSpan> segments = SegmentsOf(line, &is_word);
-    std::optional<std::size_t> found;
-    std::size_t here = 0;
-    while (here + 1 < segments.size() && segments[here].end <= in_line) {
-        ++here;
-    }
-    for (std::size_t k = here; k < segments.size() && !found; ++k) {
-        if (is_word[k]) {
-            found = k;
-        }
-    }
-    for (std::size_t k = here; k-- > 0 && !found;) {
-        if (is_word[k]) {
-            found = k;
-        }
-    }
-    const WordSpan word = found ? segments[*found] : WordSpan{0, static_cast<int>(line.size())};
-    *start = ClampedOffset(line_start + static_cast<std::size_t>(word.start));
-    *end = ClampedOffset(line_start + static_cast<std::size_t>(word.end));
-    return line.mid(word.start, word.end - word.start);
+    // The word a text box tells: Qt's own rule, on the piece's text, which
+    // counts punctuation as a word of its own and, at a space, gives the
+    // word before it.
+    QTextDocument document(line);
+    QTextCursor cursor(&document);
+    cursor.setPosition(in_line);
+    const auto [from, to] =
+        QAccessible::qAccessibleTextBoundaryHelper(cursor, QAccessible::WordBoundary);
+    *start = ClampedOffset(line_start + static_cast<std::size_t>(from));
+    *end = ClampedOffset(line_start + static_cast<std::size_t>(to));
+    return line.mid(from, to - from);
 }
 
 QString PaneAccessible::NeighbourWord(int offset, bool forward, int* start, int* end) const {
