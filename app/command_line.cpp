@@ -18,12 +18,26 @@ CommandLine::CommandLine(const QStringList& arguments)
                    "창 없이 비교합니다: LEFT에는 있고 RIGHT에는 없는 줄을 표준 출력에 "
                    "UTF-8로 한 줄씩 씁니다. - 는 표준 입력입니다. 종료 상태는 없는 "
                    "줄이 없으면 0, 있으면 1, 문제가 생기면 2입니다.")),
+      common_(QStringLiteral("common"),
+              QCoreApplication::translate(
+                  "CommandLine",
+                  "창 없이 비교합니다: LEFT의 줄 가운데 RIGHT에도 있는 줄을 --missing처럼 "
+                  "씁니다. 종료 상태는 그런 줄이 있으면 0, 없으면 1, 문제가 생기면 "
+                  "2입니다.")),
+      unique_({QStringLiteral("u"), QStringLiteral("unique")},
+              QCoreApplication::translate("CommandLine",
+                                          "찾은 줄을 한 번씩만, LEFT에서 처음 나온 자리에 "
+                                          "씁니다.")),
+      ignore_case_({QStringLiteral("i"), QStringLiteral("ignore-case")},
+                   QCoreApplication::translate(
+                       "CommandLine",
+                       "대소문자만 다른 글자를 같은 글자로 봅니다 (유니코드 대소문자 접기: "
+                       "ß와 ss도 같습니다). 쓰는 줄은 LEFT에 있는 그대로입니다.")),
       crlf_(QStringLiteral("crlf"),
-            QCoreApplication::translate("CommandLine",
-                                        "--missing의 줄 끝을 LF 대신 CR LF로 씁니다.")),
+            QCoreApplication::translate("CommandLine", "찾은 줄의 끝을 LF 대신 CR LF로 씁니다.")),
       log_(QStringLiteral("log"),
            QCoreApplication::translate("CommandLine",
-                                       "--missing이 찾은 줄을 창의 비교처럼 일일 기록 "
+                                       "찾은 줄을 창의 비교처럼 일일 기록 "
                                        "(FILE/YYYYMMDD.txt)에도 덧붙입니다.")),
       explain_(QStringLiteral("explain"),
                QCoreApplication::translate(
@@ -32,8 +46,7 @@ CommandLine::CommandLine(const QStringList& arguments)
                    "줄 번호, 오른쪽 줄 번호와 차이를 탭으로 나누어 표준 오류에 "
                    "씁니다.")),
       count_(QStringLiteral("count"),
-             QCoreApplication::translate("CommandLine",
-                                         "--missing이 찾은 줄 대신 그 줄 수만 씁니다.")) {
+             QCoreApplication::translate("CommandLine", "찾은 줄 대신 그 줄 수만 씁니다.")) {
     parser_.setApplicationDescription(QCoreApplication::translate(
         "CommandLine",
         "두 줄 목록을 비교합니다.\n"
@@ -41,17 +54,20 @@ CommandLine::CommandLine(const QStringList& arguments)
         "  quillfen A B                  A를 왼쪽 창에, B를 오른쪽 창에 불러옵니다.\n"
         "  quillfen A1 A2 -- B1 B2       -- 앞의 파일은 왼쪽, 뒤의 파일은 오른쪽 창에 "
         "불러옵니다.\n"
-        "  quillfen --missing A B        창 없이 A에는 있고 B에는 없는 줄을 씁니다."));
+        "  quillfen --missing A B        창 없이 A에는 있고 B에는 없는 줄을 씁니다.\n"
+        "  quillfen --common A B         창 없이 A에도 B에도 있는 줄을 씁니다."));
     parser_.addHelpOption();
     parser_.addVersionOption();
-    parser_.addOptions({missing_, crlf_, log_, explain_, count_});
+    parser_.addOptions({missing_, common_, unique_, ignore_case_, crlf_, log_, explain_, count_});
     parser_.addPositionalArgument(
         QStringLiteral("LEFT"),
-        QCoreApplication::translate("CommandLine", "왼쪽 창(또는 --missing의 왼쪽)의 파일"),
+        QCoreApplication::translate("CommandLine",
+                                    "왼쪽 창(또는 --missing, --common의 왼쪽)의 파일"),
         QStringLiteral("[LEFT...]"));
     parser_.addPositionalArgument(
         QStringLiteral("RIGHT"),
-        QCoreApplication::translate("CommandLine", "오른쪽 창(또는 --missing의 오른쪽)의 파일"),
+        QCoreApplication::translate("CommandLine",
+                                    "오른쪽 창(또는 --missing, --common의 오른쪽)의 파일"),
         QStringLiteral("[[--] RIGHT...]"));
 
     // The parser drops "--" itself, so the files after it are told apart
@@ -86,19 +102,32 @@ CommandLine::CommandLine(const QStringList& arguments)
         right_ = left_.mid(1);
         left_ = left_.mid(0, 1);
     }
-    const bool windowless_option = crlf() || log() || explain() || count();
-    if (!parser_.isSet(missing_)) {
+    const bool windowless_option =
+        crlf() || log() || explain() || count() || unique() || ignore_case();
+    if (!parser_.isSet(missing_) && !common()) {
         if (windowless_option) {
             Refuse(QCoreApplication::translate(
                 "CommandLine",
-                "--crlf, --log, --explain와 --count는 --missing과 함께만 "
-                "쓸 수 있습니다"));
+                "--crlf, --log, --explain, --count, --unique와 --ignore-case는 --missing이나 "
+                "--common과 함께만 쓸 수 있습니다"));
         }
         return;
     }
+    if (parser_.isSet(missing_) && common()) {
+        Refuse(QCoreApplication::translate("CommandLine",
+                                           "--missing과 --common은 함께 쓸 수 없습니다"));
+        return;
+    }
+    // What it would explain are lines that RIGHT lacks.
+    if (common() && explain()) {
+        Refuse(QCoreApplication::translate("CommandLine",
+                                           "--explain은 --missing과 함께만 쓸 수 있습니다"));
+        return;
+    }
     if (left_.size() != 1 || right_.size() != 1) {
-        Refuse(QCoreApplication::translate(
-            "CommandLine", "--missing에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)"));
+        Refuse(QCoreApplication::translate("CommandLine",
+                                           "%1에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)")
+                   .arg(common() ? QStringLiteral("--common") : QStringLiteral("--missing")));
         return;
     }
     if (left_.first() == QStringLiteral("-") && right_.first() == QStringLiteral("-")) {
@@ -106,7 +135,7 @@ CommandLine::CommandLine(const QStringList& arguments)
             QCoreApplication::translate("CommandLine", "표준 입력(-)은 한쪽에만 쓸 수 있습니다"));
         return;
     }
-    action_ = Action::ListMissing;
+    action_ = Action::ListLines;
 }
 
 QString CommandLine::HelpText(bool with_qt_options) const {

@@ -8,9 +8,10 @@
 //   quillfen LEFT... -- RIGHT...         the others in the right pane
 //   quillfen --missing LEFT RIGHT        no window: the missing lines on
 //                                        standard output
+//   quillfen --common LEFT RIGHT         no window: the common lines
 class CommandLine {
   public:
-    enum class Action { OpenWindow, ListMissing, ShowHelp, ShowHelpAll, ShowVersion, Refuse };
+    enum class Action { OpenWindow, ListLines, ShowHelp, ShowHelpAll, ShowVersion, Refuse };
 
     // `arguments` as the program got them, its own name first.
     explicit CommandLine(const QStringList& arguments);
@@ -22,6 +23,10 @@ class CommandLine {
     bool log() const { return parser_.isSet(log_); }
     bool explain() const { return parser_.isSet(explain_); }
     bool count() const { return parser_.isSet(count_); }
+    // For ListLines: the common lines rather than the missing ones.
+    bool common() const { return parser_.isSet(common_); }
+    bool unique() const { return parser_.isSet(unique_); }
+    bool ignore_case() const { return parser_.isSet(ignore_case_); }
     // Why the command line was refused, for Refuse.
     const QString& error() const { return error_; }
 
@@ -34,6 +39,9 @@ class CommandLine {
 
     QCommandLineParser parser_;
     QCommandLineOption missing_;
+    QCommandLineOption common_;
+    QCommandLineOption unique_;
+    QCommandLineOption ignore_case_;
     QCommandLineOption crlf_;
     QCommandLineOption log_;
     QCommandLineOption explain_;

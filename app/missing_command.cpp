@@ -53,12 +53,14 @@ void WarnOfDamagedLines(const QString& name, const quillfen::DecodedText& side) 
 
 // For each missing line that the right file holds in another form, a line on
 // standard error: its line number in the left file, the right one's, and the
-// differences, separated by tabs.
+// differences, separated by tabs; letter case is no difference where it
+// does not count.
 void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
-                       std::span<const std::string_view> missing) {
+                       std::span<const std::string_view> missing,
+                       quillfen::LetterCase letter_case) {
     const std::vector<std::string_view> left = quillfen::LineViewsOf(left_text);
     const std::vector<std::string_view> right = quillfen::TrimmedLineViewsOf(right_text);
-    const auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
+    auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
     std::vector<std::string> lines;
     std::size_t left_line = 0;
     for (std::size_t k = 0; k < missing.size(); ++k) {
@@ -68,6 +70,14 @@ void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
             ++left_line;
         }
         if (!near[k]) {
+            continue;
+        }
+        if (letter_case == quillfen::LetterCase::kIgnored) {
+            std::erase_if(near[k]->differences, [](const quillfen::Difference& difference) {
+                return difference.kind == quillfen::Difference::Kind::kLetterCase;
+            });
+        }
+        if (near[k]->differences.empty()) {
             continue;
         }
         std::string line =
@@ -87,6 +97,15 @@ void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
 int RunMissingCommand(const CommandLine& command_line) {
     // A closed pipe is an answer to check for, not a signal that ends us.
     std::signal(SIGPIPE, SIG_IGN);
+    const quillfen::LineSelection selection{
+        command_line.common() ? quillfen::Membership::kHeld : quillfen::Membership::kLacking,
+        command_line.unique(),
+        command_line.ignore_case() ? quillfen::LetterCase::kIgnored
+                                   : quillfen::LetterCase::kCounts};
+    // As diff and grep: 0 when no line is missing, or when some are common.
+    const auto status = [&](std::size_t lines) {
+        return (lines == 0) != command_line.common() ? 0 : 1;
+    };
     try {
         // Both files at once; the right one's table is made while the left
         // one is still being read.
@@ -101,7 +120,7 @@ int RunMissingCommand(const CommandLine& command_line) {
             }
             if (thread + 1 == readers) {
                 const std::string_view right = sides[1]->utf8;
-                right_lines.emplace(right, quillfen::ThreadsForTexts(2 * right.size()));
+                right_lines.emplace(right, quillfen::ThreadsForTexts(2 * right.size()), selection);
             }
         });
         for (int side = 0; side < 2; ++side) {
@@ -114,7 +133,7 @@ int RunMissingCommand(const CommandLine& command_line) {
             const auto written = std::move(*right_lines)
                                      .WriteLinesOf(left, STDOUT_FILENO, "standard output",
                                                    command_line.crlf() ? "\r\n" : "\n");
-            return written.lines == 0 ? 0 : 1;
+            return status(written.lines);
         }
         const std::vector<std::string_view> missing = std::move(*right_lines).LinesOf(left);
         if (command_line.count()) {
@@ -126,12 +145,12 @@ int RunMissingCommand(const CommandLine& command_line) {
                                  command_line.crlf() ? "\r\n" : "\n");
         }
         if (command_line.explain()) {
-            ExplainNearMisses(left, right, missing);
+            ExplainNearMisses(left, right, missing, selection.letter_case);
         }
         if (command_line.log()) {
             quillfen::AppendLinesToDailyLog(missing);
         }
-        return missing.empty() ? 0 : 1;
+        return status(missing.size());
     } catch (const std::exception& error) {
         WriteError(DescribeErrorOnOneLine(error));
         return 2;

@@ -2,10 +2,11 @@
 
 class CommandLine;
 
-// Runs `quillfen --missing LEFT RIGHT` without a window: reads both files by
-// the same rules as the panes, writes the left lines that the right lacks to
-// standard output (or their count), and with --log appends them to the daily
-// log. Returns the exit status: 0 when no line is missing, 1 when some are, 2
-// on trouble, told on standard error in one line. A reader that closes the
-// pipe early ends the output quietly.
+// Runs `quillfen --missing LEFT RIGHT` (or --common) without a window: reads
+// both files by the same rules as the panes, writes the left lines that the
+// right lacks (or holds) to standard output (or their count), and with --log
+// appends them to the daily log. Returns the exit status: for --missing 0
+// when no line is missing and 1 when some are, for --common 0 when some line
+// is common and 1 when none is; 2 on trouble, told on standard error in one
+// line. A reader that closes the pipe early ends the output quietly.
 int RunMissingCommand(const CommandLine& command_line);

@@ -79,7 +79,7 @@ int RunWithoutWindow(const CommandLine& command_line) {
                                                       "이용 허락: MIT 라이선스 (LICENSE 파일)\n")
                               .arg(QStringLiteral(QUILLFEN_VERSION)));
             return ExitAfterStandardOutput(0);
-        case CommandLine::Action::ListMissing:
+        case CommandLine::Action::ListLines:
             return RunMissingCommand(command_line);
         default:
             Print(stderr,

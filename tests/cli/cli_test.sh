@@ -24,6 +24,12 @@ printf '\xFF\xFEa\0p\0p\0l\0e\0\n\0p\0e\0a\0r\0\n\0z' > flawed16.txt
 printf 'apple\n' > apple.txt
 # A UTF-8 file with a mark and one line pasted in from CP949.
 printf '\xEF\xBB\xBFabc\r\n\xB1\xE8\xC3\xB6\xBC\xF6\r\n' > bom-cp949.txt
+# Case beyond ASCII: German sharp s, Greek final sigma, Hangul (which has no
+# case) and full-width Latin, which folding keeps full-width.
+printf 'Straße\nΣΊΣΥΦΟΣ\n홍길동\nＡＢＣ\napple\nApple\n홍길동\n' > cased-left.txt
+printf 'STRASSE\r\nσίσυφος\r\n홍길동\r\nabc\r\nAPPLE\r\n' > cased-right.txt
+printf 'ａｂｃ\n' > full-width-small.txt
+printf 'APPLE\xC2\xA0\n' > near-cased.txt
 
 passed=0
 failed=0
@@ -99,6 +105,43 @@ check "Qt's options are Qt's, not unknown" "" '' 2 "quillfen: 화면이 없어 �
   -style fusion --platform=xcb -reverse left.txt all.txt
 check "a Qt option beside --missing changes nothing" "" '2\n' 1 "" \
   -m -style fusion --count left.txt right-cp949.txt
+
+# The other questions: the common lines, each line once, case left out.
+check "common lines, duplicates kept" "" '홍길동\n홍길동\n' 0 "" --common cased-left.txt cased-right.txt
+check "common is what missing leaves out" "" 'Straße\nΣΊΣΥΦΟΣ\nＡＢＣ\napple\nApple\n' 1 "" \
+  -m cased-left.txt cased-right.txt
+check "no common line" "" '' 1 "" --common all.txt apple.txt
+check "common, counted" "" '4\n' 0 "" --common --count left.txt all.txt
+check "no common line, counted" "" '0\n' 1 "" --common --count all.txt apple.txt
+check "common in CR LF" "" '홍길동\r\nabc\r\n김철수\r\n홍길동\r\n' 0 "" --common --crlf left.txt all.txt
+check "common, right from standard input" all.txt '홍길동\nabc\n김철수\n홍길동\n' 0 "" --common left.txt -
+check "common, left from standard input" left.txt 'abc\n김철수\n' 0 "" --common - right-cp949.txt
+check "common, each once" "" '홍길동\nabc\n김철수\n' 0 "" --common --unique left.txt all.txt
+check "missing, each once" "" '홍길동\n' 1 "" -m -u left.txt right-cp949.txt
+check "case ignored: ß, final sigma, Hangul; full width stays" "" \
+  'Straße\nΣΊΣΥΦΟΣ\n홍길동\napple\nApple\n홍길동\n' 0 "" --common --ignore-case cased-left.txt cased-right.txt
+check "case ignored, missing: only the full-width line" "" 'ＡＢＣ\n' 1 "" \
+  -m -i cased-left.txt cased-right.txt
+check "full width matches full width, case ignored" "" 'ＡＢＣ\n' 0 "" \
+  --common -i cased-left.txt full-width-small.txt
+check "case ignored, each once: the first form" "" 'Straße\nΣΊΣΥΦΟΣ\nＡＢＣ\napple\n' 1 "" \
+  -m -i -u cased-left.txt all.txt
+check "all together, counted" "" '4\n' 0 "" --common -u -i --count cased-left.txt cased-right.txt
+check "case ignored, the other way: full width is no match for ASCII" "" 'abc\n' 1 "" \
+  -m -i cased-right.txt cased-left.txt
+check "common needs two files" "" '' 2 "quillfen: --common에는 파일이 꼭 두 개" --common left.txt
+check "missing and common together" "" '' 2 "quillfen: --missing과 --common은 함께" \
+  -m --common left.txt all.txt
+check "explain goes with missing only" "" '' 2 "quillfen: --explain은 --missing과 함께만" \
+  --common --explain left.txt all.txt
+check "unique without a question" "" '' 2 "quillfen: --crlf, --log, --explain, --count, --unique" \
+  --unique left.txt all.txt
+check "ignore-case without a question" "" '' 2 "quillfen: --crlf, --log" -i left.txt all.txt
+check "explain names case" "" 'APPLE\xC2\xA0\n' 1 $'1\t2\t대소문자; 끝에 U+00A0 NO-BREAK SPACE' \
+  -m --explain near-cased.txt near-right.txt
+check "explain with case ignored names it no more" "" 'APPLE\xC2\xA0\n' 1 $'1\t2\t끝에 U+00A0 NO-BREAK SPACE' \
+  -m -i --explain near-cased.txt near-right.txt
+
 "$program" --help-all > out 2> err
 status=$?
 tally "--help-all lists ours and Qt's options and opens no window" \
@@ -167,6 +210,10 @@ else
   failed=$((failed + 1))
   echo "FAIL: --log did not append the lines to the daily log"
 fi
+# And with --common, the common lines.
+"$program" --common -i --log cased-left.txt cased-right.txt > /dev/null
+printf 'Straße\r\nΣΊΣΥΦΟΣ\r\n홍길동\r\napple\r\nApple\r\n홍길동\r\n' >> want-log
+tally "--common --log appends the common lines" cmp -s "FILE/$(date +%Y%m%d).txt" want-log
 # A log that cannot be written: status 2, the reason, and the output kept.
 rm -rf FILE && printf 'in the way' > FILE
 check "a daily log that cannot be written" "" '홍길동\n홍길동\n' 2 "quillfen: 일일 기록에 쓰지 못했습니다." -m --log left.txt right-cp949.txt
@@ -218,6 +265,10 @@ if [[ -r /usr/share/bash-completion/bash_completion ]]; then
       printf "%s\n" "${COMPREPLY[@]}"' completion "$completions/quillfen" "$@" | sort | tr '\n' ' '
   }
   tally "bash completes --mi to --missing" [ "$(complete_line quillfen --mi)" == "--missing " ]
+  tally "bash completes --co to --common and --count" \
+    [ "$(complete_line quillfen --co)" == "--common --count " ]
+  tally "bash completes --ig to --ignore-case" \
+    [ "$(complete_line quillfen --ig)" == "--ignore-case " ]
   tally "bash completes --help to both helps" \
     [ "$(complete_line quillfen --help)" == "--help --help-all " ]
   tally "bash completes a file after the options" \

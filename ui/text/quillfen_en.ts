@@ -8,52 +8,74 @@
         <translation>Compare without a window: write the lines that LEFT has and RIGHT lacks to standard output, one a line, in UTF-8. - is standard input. The exit status is 0 when no line is missing, 1 when some are, 2 on trouble.</translation>
     </message>
     <message>
-        <source>--missing의 줄 끝을 LF 대신 CR LF로 씁니다.</source>
-        <translation>End the lines of --missing with CR LF instead of LF.</translation>
-    </message>
-    <message>
-        <source>--missing이 찾은 줄을 창의 비교처럼 일일 기록 (FILE/YYYYMMDD.txt)에도 덧붙입니다.</source>
-        <translation>Append the lines --missing finds to the daily log (FILE/YYYYMMDD.txt) too, as the window&apos;s comparison does.</translation>
-    </message>
-    <message>
         <source>--missing이 찾은 줄 가운데 RIGHT에 다른 꼴로 있는 줄마다, 왼쪽 줄 번호, 오른쪽 줄 번호와 차이를 탭으로 나누어 표준 오류에 씁니다.</source>
         <translation>For each line --missing finds that RIGHT holds in another form, write the left line number, the right line number and the difference, separated by tabs, to standard error.</translation>
     </message>
     <message>
-        <source>--missing이 찾은 줄 대신 그 줄 수만 씁니다.</source>
-        <translation>Write only how many lines --missing finds, not the lines.</translation>
+        <source>표준 입력(-)은 한쪽에만 쓸 수 있습니다</source>
+        <translation>Standard input (-) can be only one of the two</translation>
+    </message>
+    <message>
+        <source>창 없이 비교합니다: LEFT의 줄 가운데 RIGHT에도 있는 줄을 --missing처럼 씁니다. 종료 상태는 그런 줄이 있으면 0, 없으면 1, 문제가 생기면 2입니다.</source>
+        <translation>Compare without a window: write the lines of LEFT that RIGHT holds too, as --missing writes its lines. The exit status is 0 when some line is common, 1 when none is, 2 on trouble.</translation>
+    </message>
+    <message>
+        <source>찾은 줄을 한 번씩만, LEFT에서 처음 나온 자리에 씁니다.</source>
+        <translation>Write each line found only once, at its first place in LEFT.</translation>
+    </message>
+    <message>
+        <source>대소문자만 다른 글자를 같은 글자로 봅니다 (유니코드 대소문자 접기: ß와 ss도 같습니다). 쓰는 줄은 LEFT에 있는 그대로입니다.</source>
+        <translation>Count letters that differ only in case as the same (Unicode case folding: ß and ss are the same too). The lines are written as LEFT has them.</translation>
+    </message>
+    <message>
+        <source>찾은 줄의 끝을 LF 대신 CR LF로 씁니다.</source>
+        <translation>End the lines found with CR LF instead of LF.</translation>
+    </message>
+    <message>
+        <source>찾은 줄을 창의 비교처럼 일일 기록 (FILE/YYYYMMDD.txt)에도 덧붙입니다.</source>
+        <translation>Append the lines found to the daily log (FILE/YYYYMMDD.txt) too, as the window&apos;s comparison does.</translation>
+    </message>
+    <message>
+        <source>찾은 줄 대신 그 줄 수만 씁니다.</source>
+        <translation>Write only how many lines are found, not the lines.</translation>
     </message>
     <message>
         <source>두 줄 목록을 비교합니다.
   quillfen                      빈 창을 엽니다.
   quillfen A B                  A를 왼쪽 창에, B를 오른쪽 창에 불러옵니다.
   quillfen A1 A2 -- B1 B2       -- 앞의 파일은 왼쪽, 뒤의 파일은 오른쪽 창에 불러옵니다.
-  quillfen --missing A B        창 없이 A에는 있고 B에는 없는 줄을 씁니다.</source>
+  quillfen --missing A B        창 없이 A에는 있고 B에는 없는 줄을 씁니다.
+  quillfen --common A B         창 없이 A에도 B에도 있는 줄을 씁니다.</source>
         <translation>Compares two lists of lines.
   quillfen                      Opens an empty window.
   quillfen A B                  Loads A into the left pane and B into the right pane.
   quillfen A1 A2 -- B1 B2       Loads the files before -- into the left pane, those after it into the right pane.
-  quillfen --missing A B        Writes the lines that A has and B lacks, without a window.</translation>
+  quillfen --missing A B        Writes the lines that A has and B lacks, without a window.
+  quillfen --common A B         Writes the lines that both A and B have, without a window.</translation>
     </message>
     <message>
-        <source>왼쪽 창(또는 --missing의 왼쪽)의 파일</source>
-        <translation>Files for the left pane (or the left of --missing)</translation>
+        <source>왼쪽 창(또는 --missing, --common의 왼쪽)의 파일</source>
+        <translation>Files for the left pane (or the left of --missing, --common)</translation>
     </message>
     <message>
-        <source>오른쪽 창(또는 --missing의 오른쪽)의 파일</source>
-        <translation>Files for the right pane (or the right of --missing)</translation>
+        <source>오른쪽 창(또는 --missing, --common의 오른쪽)의 파일</source>
+        <translation>Files for the right pane (or the right of --missing, --common)</translation>
     </message>
     <message>
-        <source>--crlf, --log, --explain와 --count는 --missing과 함께만 쓸 수 있습니다</source>
-        <translation>--crlf, --log, --explain and --count go only with --missing</translation>
+        <source>--crlf, --log, --explain, --count, --unique와 --ignore-case는 --missing이나 --common과 함께만 쓸 수 있습니다</source>
+        <translation>--crlf, --log, --explain, --count, --unique and --ignore-case go only with --missing or --common</translation>
     </message>
     <message>
-        <source>--missing에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)</source>
-        <translation>--missing needs exactly two files (LEFT RIGHT)</translation>
+        <source>--missing과 --common은 함께 쓸 수 없습니다</source>
+        <translation>--missing and --common cannot go together</translation>
     </message>
     <message>
-        <source>표준 입력(-)은 한쪽에만 쓸 수 있습니다</source>
-        <translation>Standard input (-) can be only one of the two</translation>
+        <source>--explain은 --missing과 함께만 쓸 수 있습니다</source>
+        <translation>--explain goes only with --missing</translation>
+    </message>
+    <message>
+        <source>%1에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)</source>
+        <translation>%1 needs exactly two files (LEFT RIGHT)</translation>
     </message>
 </context>
 <context>
