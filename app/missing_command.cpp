@@ -1,9 +1,7 @@
 #include "app/missing_command.h"
 
-#include <unistd.h>
 #include <QCoreApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "core/compare/near_miss.h"
 #include "core/log/daily_log.h"
 #include "core/log/line_output.h"
+#include "core/system/standard_streams.h"
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
@@ -30,14 +29,14 @@ const QString kStandardInput = QStringLiteral("-");
 
 quillfen::DecodedText ReadSide(const QString& name) {
     if (name == kStandardInput) {
-        return quillfen::ReadDecodedText(STDIN_FILENO, "standard input");
+        return quillfen::ReadDecodedText(quillfen::kStandardInput, "standard input");
     }
-    return quillfen::ReadDecodedTextFile(FileNameBytes(name).toStdString());
+    return quillfen::ReadDecodedTextFile(FilePath(name));
 }
 
 void WriteError(const QString& message) {
-    const QByteArray text = QStringLiteral("quillfen: %1\n").arg(message).toLocal8Bit();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    const QByteArray text = QStringLiteral("quillfen: %1\n").arg(message).toUtf8();
+    quillfen::WriteTextToStream(stderr, {text.constData(), static_cast<std::size_t>(text.size())});
 }
 
 // A file with lines that hold units that are no character is still compared,
@@ -89,14 +88,15 @@ void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
         lines.push_back(std::move(line));
     }
     const std::vector<std::string_view> views(lines.begin(), lines.end());
-    quillfen::WriteLines(STDERR_FILENO, "standard error", views, "\n");
+    quillfen::WriteLines(quillfen::kStandardError, "standard error", views,
+                         quillfen::NativeLineEnd());
 }
 
 }  // namespace
 
 int RunMissingCommand(const CommandLine& command_line) {
     // A closed pipe is an answer to check for, not a signal that ends us.
-    std::signal(SIGPIPE, SIG_IGN);
+    quillfen::IgnoreBrokenPipes();
     const quillfen::LineSelection selection{
         command_line.common() ? quillfen::Membership::kHeld : quillfen::Membership::kLacking,
         command_line.unique(),
@@ -130,19 +130,21 @@ int RunMissingCommand(const CommandLine& command_line) {
         const std::string_view right = sides[1]->utf8;
         if (!command_line.count() && !command_line.explain() && !command_line.log()) {
             // Only the lines out: written as they are found.
-            const auto written = std::move(*right_lines)
-                                     .WriteLinesOf(left, STDOUT_FILENO, "standard output",
-                                                   command_line.crlf() ? "\r\n" : "\n");
+            const auto written =
+                std::move(*right_lines)
+                    .WriteLinesOf(left, quillfen::kStandardOutput, "standard output",
+                                  command_line.crlf() ? "\r\n" : quillfen::NativeLineEnd());
             return status(written.lines);
         }
         const std::vector<std::string_view> missing = std::move(*right_lines).LinesOf(left);
         if (command_line.count()) {
             const std::string count = std::to_string(missing.size());
             const std::string_view line = count;
-            quillfen::WriteLines(STDOUT_FILENO, "standard output", {&line, 1}, "\n");
+            quillfen::WriteLines(quillfen::kStandardOutput, "standard output", {&line, 1},
+                                 quillfen::NativeLineEnd());
         } else {
-            quillfen::WriteLines(STDOUT_FILENO, "standard output", missing,
-                                 command_line.crlf() ? "\r\n" : "\n");
+            quillfen::WriteLines(quillfen::kStandardOutput, "standard output", missing,
+                                 command_line.crlf() ? "\r\n" : quillfen::NativeLineEnd());
         }
         if (command_line.explain()) {
             ExplainNearMisses(left, right, missing, selection.letter_case);

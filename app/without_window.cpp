@@ -8,13 +8,15 @@
 
 #include "app/command_line.h"
 #include "app/missing_command.h"
+#include "core/system/standard_streams.h"
 #include "ui/text/file_name.h"
 
 namespace {
 
 void Print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    const QByteArray bytes = text.toUtf8();
+    quillfen::WriteTextToStream(stream,
+                                {bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }
 
 // Help and the version go out through the C library's buffer: whether they
@@ -40,7 +42,14 @@ bool HasDisplay() {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
+#ifdef _WIN32
+    // Windows always has its desktop; only a Qt platform asked for by name
+    // could be missing, and Qt says so itself.
+    static_cast<void>(set);
+    return true;
+#else
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
 }
 
 int RefuseWindowWithoutDisplay() {
@@ -52,12 +61,20 @@ int RefuseWindowWithoutDisplay() {
 }
 
 QStringList Arguments(int argc, char* argv[]) {
+#ifdef _WIN32
+    // The command line in UTF-16, as Windows keeps it: argv is in the ANSI
+    // code page, which has no room for most names.
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    return QCoreApplication::arguments();
+#else
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         // File names among them stay the bytes they are.
         arguments << FileNameFromBytes(QByteArray(argv[i]));
     }
     return arguments;
+#endif
 }
 
 void NameApplication() {

@@ -202,7 +202,7 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     bool started = false;
     RunReportingErrors(this, [&] {
         const std::optional<std::uint64_t> available = AvailableMemoryBytes();
-        const std::filesystem::path path = FileNameBytes(load.name).toStdString();
+        const std::filesystem::path path = FilePath(load.name);
         std::error_code no_size;
         const std::uintmax_t size = std::filesystem::file_size(path, no_size);
         RefuseFileTooLargeToRead(load.name, no_size ? 0 : size, available);

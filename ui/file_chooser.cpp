@@ -62,7 +62,5 @@ QString ChooseFile(QFileDialog& chooser) {
 
 bool FileExists(const QString& name) {
     std::error_code ignored;
-    return !name.isEmpty() &&
-           std::filesystem::exists(std::filesystem::path(FileNameBytes(name).toStdString()),
-                                   ignored);
+    return !name.isEmpty() && std::filesystem::exists(FilePath(name), ignored);
 }

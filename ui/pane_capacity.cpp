@@ -1,11 +1,10 @@
 #include "ui/pane_capacity.h"
 
+#include "core/system/memory_room.h"
 #include "ui/text/file_name.h"
 
-#include <sys/resource.h>
 #include <QCoreApplication>
 
-#include <QFile>
 #include <algorithm>
 
 namespace {
@@ -32,57 +31,8 @@ std::uint64_t PaneBytesNeeded(std::uint64_t entries, std::uint64_t utf8_bytes) {
     return entries * kBytesPerEntry + utf8_bytes * kBytesPerUtf8Byte;
 }
 
-namespace {
-
-// The figure of the field `name` ("MemAvailable:") of a /proc file that
-// gives sizes in kilobytes, in bytes.
-std::optional<std::uint64_t> ProcSizeField(const QString& path, const QByteArray& name) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return std::nullopt;
-    }
-    // Files in /proc have no size: read until the end, not up to a size.
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith(name)) {
-            bool ok = false;
-            const std::uint64_t kilobytes =
-                line.mid(name.size()).trimmed().split(' ').value(0).toULongLong(&ok);
-            if (ok) {
-                return kilobytes * 1024;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// What is left under the process's limit `resource` when `used` of it is taken.
-std::optional<std::uint64_t> LeftUnderLimit(int resource, std::optional<std::uint64_t> used) {
-    rlimit limit{};
-    if (::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || !used) {
-        return std::nullopt;
-    }
-    return limit.rlim_cur > *used ? limit.rlim_cur - *used : 0;
-}
-
-std::optional<std::uint64_t> Smallest(std::optional<std::uint64_t> a,
-                                      std::optional<std::uint64_t> b) {
-    if (a && b) {
-        return std::min(*a, *b);
-    }
-    return a ? a : b;
-}
-
-}  // namespace
-
 std::optional<std::uint64_t> AvailableMemoryBytes() {
-    const QString status = QStringLiteral("/proc/self/status");
-    std::optional<std::uint64_t> available =
-        ProcSizeField(QStringLiteral("/proc/meminfo"), "MemAvailable:");
-    // A process may be given less than the system has (ulimit -v, -d): past
-    // its limit an allocation fails however much memory is free.
-    available = Smallest(available, LeftUnderLimit(RLIMIT_AS, ProcSizeField(status, "VmSize:")));
-    available = Smallest(available, LeftUnderLimit(RLIMIT_DATA, ProcSizeField(status, "VmData:")));
-    return available;
+    return quillfen::AvailableMemoryBytes();
 }
 
 std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint64_t available) {

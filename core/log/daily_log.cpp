@@ -6,6 +6,7 @@
 
 #include "core/log/line_pieces.h"
 #include "core/system/coarse_clock.h"
+#include "core/system/local_time.h"
 #include "core/system/posix_file.h"
 #include "core/text/trim.h"
 
@@ -16,13 +17,6 @@ using Clock = std::chrono::system_clock;
 
 constexpr std::size_t kPieceLimit = std::size_t{64} * 1024;
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::tm LocalTime(Clock::time_point moment) {
-    const std::time_t seconds = Clock::to_time_t(moment);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
-}
 
 Clock::time_point NextLocalMidnight(Clock::time_point moment) {
     std::tm midnight = LocalTime(moment);

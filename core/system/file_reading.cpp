@@ -1,11 +1,7 @@
 #include "core/system/file_reading.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <span>
 #include <vector>
 
@@ -30,19 +26,13 @@ std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<
                    std::size_t offset) {
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t count =
-            ::pread(descriptor, bytes.data() + got, std::min(kReadPiece, bytes.size() - got),
-                    static_cast<off_t>(offset + got));
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ThrowLastError(FileOperation::Read, path);
-        }
+        const std::size_t count = ReadSomeAt(
+            descriptor, path, {bytes.data() + got, std::min(kReadPiece, bytes.size() - got)},
+            offset + got);
         if (count == 0) {
             break;
         }
-        got += static_cast<std::size_t>(count);
+        got += count;
     }
     return got;
 }
@@ -85,24 +75,18 @@ std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, 
 
 std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
                       const ProgressCallback& progress) {
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        ThrowLastError(FileOperation::Read, path);
-    }
-    const bool regular = S_ISREG(status.st_mode);
+    const DescriptorFacts facts = DescribeDescriptor(descriptor, path);
+    const bool regular = facts.regular;
     // A regular file is read from where its descriptor stands (standard input
     // may be one, partly read already), and left standing at the end.
-    const off_t start = regular ? ::lseek(descriptor, 0, SEEK_CUR) : 0;
-    if (start < 0) {
-        ThrowLastError(FileOperation::Read, path);
-    }
+    const std::uint64_t start = regular ? DescriptorOffset(descriptor, path) : 0;
     std::string bytes;
     std::size_t size = 0;
     if (regular) {
         // The size seen now, one byte more so that the end shows without
         // growing; the pieces are written before the string's size counts
         // them, so no time goes into zeroing memory first.
-        const auto expected = static_cast<std::size_t>(std::max<off_t>(status.st_size - start, 0));
+        const auto expected = static_cast<std::size_t>(facts.size > start ? facts.size - start : 0);
         // No huge pages: a text is read and split in order, where small pages
         // cost nothing, and asking for huge ones made a second 240 MB load
         // wait on the kernel's compaction (10M: 266–404 ms against 198–210).
@@ -115,7 +99,7 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
         char next = 0;
         if (size < expected ||
             ReadAt(descriptor, path, {&next, 1}, static_cast<std::size_t>(start) + size) == 0) {
-            ::lseek(descriptor, start + static_cast<off_t>(size), SEEK_SET);
+            SetDescriptorOffset(descriptor, start + size);
             return bytes;
         }
     }
@@ -131,14 +115,7 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
         if (regular) {
             count = ReadAt(descriptor, path, space, static_cast<std::size_t>(start) + size);
         } else {
-            const ssize_t result = ::read(descriptor, space.data(), space.size());
-            if (result < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                ThrowLastError(FileOperation::Read, path);
-            }
-            count = static_cast<std::size_t>(result);
+            count = ReadSome(descriptor, path, space);
         }
         if (count == 0) {
             break;
@@ -147,7 +124,7 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
     }
     bytes.resize(size);
     if (regular) {
-        ::lseek(descriptor, start + static_cast<off_t>(size), SEEK_SET);
+        SetDescriptorOffset(descriptor, start + size);
     }
     return bytes;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 #include <utility>
@@ -130,6 +131,56 @@ char ByteAt(const PosixFile& file, std::uint64_t offset) {
         ThrowLastError(FileOperation::Read, file.path());
     }
     return byte;
+}
+
+DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {};
+    }
+    return {.regular = true,
+            .size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0))};
+}
+
+std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
+                       std::uint64_t offset) {
+    while (true) {
+        const ssize_t count =
+            ::pread(descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            ThrowLastError(FileOperation::Read, path);
+        }
+    }
+}
+
+std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::span<char> bytes) {
+    while (true) {
+        const ssize_t count = ::read(descriptor, bytes.data(), bytes.size());
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            ThrowLastError(FileOperation::Read, path);
+        }
+    }
+}
+
+std::uint64_t DescriptorOffset(int descriptor, const std::filesystem::path& path) {
+    const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
+    if (offset < 0) {
+        ThrowLastError(FileOperation::Read, path);
+    }
+    return static_cast<std::uint64_t>(offset);
+}
+
+void SetDescriptorOffset(int descriptor, std::uint64_t offset) {
+    ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET);
 }
 
 void SyncToDisk(const PosixFile& file) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 namespace quillfen {
@@ -57,6 +58,28 @@ void CreateDirectoryIfMissing(const std::filesystem::path& directory);
 // The open file's size, and the byte at `offset` in it. Throw FileError(Read).
 std::uint64_t FileSize(const PosixFile& file);
 char ByteAt(const PosixFile& file, std::uint64_t offset);
+
+// What reading a descriptor to its end needs to know of it: whether it is a
+// regular file, which can be read at offsets, and if so its size. Throws
+// FileError(Read).
+struct DescriptorFacts {
+    bool regular = false;
+    std::uint64_t size = 0;
+};
+DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path);
+
+// One read into `bytes`, at `offset` of a regular file or from where a pipe
+// stands; fewer bytes than asked are not the end, none are. Throw
+// FileError(Read).
+std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
+                       std::uint64_t offset);
+std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::span<char> bytes);
+
+// Where the next read or write of a regular file's descriptor starts, and
+// moving it. DescriptorOffset throws FileError(Read); a failed move is left
+// unreported, as the reading it follows is done.
+std::uint64_t DescriptorOffset(int descriptor, const std::filesystem::path& path);
+void SetDescriptorOffset(int descriptor, std::uint64_t offset);
 
 // Asks the system to put what was written to the file on the disk; a file
 // that cannot be synced (a pipe, some file systems) is left as it is. Throws

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <atomic>
-#include <barrier>
 #include <cstddef>
 #include <exception>
-#include <latch>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "core/system/team_barrier.h"
 
 namespace quillfen {
 
@@ -65,13 +65,13 @@ struct StopWhenOneFailed {
     std::atomic<bool>* stop;
     void operator()() const noexcept { stop->store(one_failed->load()); }
 };
-using TeamBarrier = std::barrier<StopWhenOneFailed>;
+using TeamStepBarrier = TeamBarrier<StopWhenOneFailed>;
 
 // One thread of a team that RunAsTeam runs: its place in the team, the
 // team's size, and a wait for the whole team between the steps of the work.
 class TeamThread {
   public:
-    TeamThread(unsigned index, unsigned count, TeamBarrier& between_steps,
+    TeamThread(unsigned index, unsigned count, TeamStepBarrier& between_steps,
                const std::atomic<bool>& stop)
         : index_(index), count_(count), between_steps_(between_steps), stop_(stop) {}
 
@@ -88,7 +88,7 @@ class TeamThread {
   private:
     unsigned index_;
     unsigned count_;
-    TeamBarrier& between_steps_;
+    TeamStepBarrier& between_steps_;
     const std::atomic<bool>& stop_;
 };
 
@@ -103,11 +103,11 @@ template <typename Work>
 void RunAsTeam(unsigned threads, Work&& work) {
     threads = threads == 0 ? 1 : threads;
     std::vector<std::exception_ptr> failures(threads);
-    std::latch team_known(1);
+    OneTimeGate team_known;
     unsigned team_size = 1;
     std::atomic<bool> one_failed = false;
     std::atomic<bool> stop = false;
-    std::optional<TeamBarrier> between_steps;
+    std::optional<TeamStepBarrier> between_steps;
     const auto run = [&](unsigned index) {
         TeamThread me(index, team_size, *between_steps, stop);
         try {
@@ -125,7 +125,7 @@ void RunAsTeam(unsigned threads, Work&& work) {
             while (workers.size() + 1 < threads) {
                 const auto index = static_cast<unsigned>(workers.size());
                 workers.emplace_back([&, index] {
-                    team_known.wait();
+                    team_known.Wait();
                     run(index);
                 });
             }
@@ -133,7 +133,7 @@ void RunAsTeam(unsigned threads, Work&& work) {
         }
         team_size = static_cast<unsigned>(workers.size()) + 1;
         between_steps.emplace(team_size, StopWhenOneFailed{&one_failed, &stop});
-        team_known.count_down();
+        team_known.Open();
         run(team_size - 1);
     }
     for (const std::exception_ptr& failure : failures) {

@@ -35,13 +35,19 @@ QString DescribeReason(const std::error_code& reason) {
         return QCoreApplication::translate("ErrorText",
                                            "다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
     }
+    // The system's words: UTF-8 from the Windows port, in the locale's
+    // encoding from the C library elsewhere.
+#ifdef _WIN32
+    return QString::fromUtf8(reason.message());
+#else
     return QString::fromLocal8Bit(reason.message());
+#endif
 }
 
 QString DescribeFileError(const quillfen::FileError& error) {
     return DescribeOperation(error.operation()) + QStringLiteral(":\n") +
-           DisplayedFileName(FileNameFromBytes(QByteArray(error.path().c_str()))) +
-           QStringLiteral("\n(") + DescribeReason(error.code()) + QStringLiteral(")");
+           DisplayedFileName(FileNameOf(error.path())) + QStringLiteral("\n(") +
+           DescribeReason(error.code()) + QStringLiteral(")");
 }
 
 }  // namespace

@@ -63,3 +63,19 @@ QString DisplayedFileName(const QString& name) {
     }
     return shown;
 }
+
+std::filesystem::path FilePath(const QString& name) {
+#ifdef _WIN32
+    return std::filesystem::path(name.toStdU16String());
+#else
+    return std::filesystem::path(FileNameBytes(name).toStdString());
+#endif
+}
+
+QString FileNameOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return QString::fromStdU16String(path.u16string());
+#else
+    return FileNameFromBytes(QByteArray(path.c_str()));
+#endif
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <filesystem>
 
 // A file name is the bytes the system gave, not always UTF-8: a CP949 name
 // from a Windows archive, a Latin-1 one. Such a name is carried in a QString
@@ -14,3 +15,9 @@ QByteArray FileNameBytes(const QString& name);
 // The name for a message: as it is when it is all text, with each byte that
 // is not shown as \xHH.
 QString DisplayedFileName(const QString& name);
+
+// The path of the file `name` names, for the core, and the name of a path the
+// core gives back. On Windows, whose names are UTF-16, they are the same
+// characters, and no bytes are kept.
+std::filesystem::path FilePath(const QString& name);
+QString FileNameOf(const std::filesystem::path& path);

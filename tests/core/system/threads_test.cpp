@@ -92,6 +92,27 @@ TEST_P(RunAsTeamTest, AFailureRightAfterAWaitStopsEveryThreadAtTheNextWait) {
     EXPECT_TRUE(rounds.get());
 }
 
+// Many threads through many waits: a barrier that loses a wake-up hangs here.
+// std::barrier did, in 5 runs of 5 under Wine with the MinGW-w64 runtime.
+TEST(RunAsTeam, FifteenThreadsPassTwoHundredWaitsInStep) {
+    constexpr int kSteps = 200;
+    std::vector<std::atomic<int>> arrivals(kSteps);
+    std::atomic<bool> out_of_step = false;
+    RunAsTeam(15, [&](TeamThread& me) {
+        for (int step = 0; step < kSteps; ++step) {
+            arrivals[static_cast<std::size_t>(step)]++;
+            if (!me.WaitForTheOthers()) {
+                return;
+            }
+            if (arrivals[static_cast<std::size_t>(step)].load() != static_cast<int>(me.count())) {
+                out_of_step = true;
+            }
+        }
+    });
+    EXPECT_FALSE(out_of_step);
+    EXPECT_GT(arrivals[kSteps - 1].load(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, RunAsTeamTest, ::testing::Values(1u, 2u, 7u, UsableThreads()));
 
 }  // namespace

@@ -1,0 +1,342 @@
+// The files of posix_file.h on Windows: opened through the wide API with
+// sharing, kept as C runtime descriptors in binary mode so that the
+// interface stays the same, and read, written, locked and synced through
+// their handles.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "core/system/file_error.h"
+#include "core/system/posix_file.h"
+#include "core/system/windows/windows_error.h"
+
+namespace quillfen {
+namespace {
+
+HANDLE HandleOf(int descriptor) {
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+}
+
+DWORD ChunkSize(std::size_t bytes) {
+    return static_cast<DWORD>(std::min<std::size_t>(bytes, std::size_t{1} << 30));
+}
+
+PosixFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                          int descriptor_flags) {
+    // Other programs may read, write, rename and delete the file meanwhile,
+    // as they may on POSIX.
+    HANDLE handle =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw FileError(FileOperation::Open, path,
+                            std::make_error_code(std::errc::is_a_directory));
+        }
+        ::SetLastError(error);
+        ThrowLastWindowsError(FileOperation::Open, path);
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        throw FileError(FileOperation::Open, path, FileProblem::NotRegularFile);
+    }
+    const int descriptor =
+        ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), descriptor_flags | _O_BINARY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        throw FileError(FileOperation::Open, path,
+                        std::make_error_code(std::errc::too_many_files_open));
+    }
+    return PosixFile(descriptor, path);
+}
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// Bytes of a UTF-8 character that a console write cut off, kept for the
+// next write to the same stream.
+struct ConsoleCarry {
+    std::mutex mutex;
+    std::string bytes;
+};
+
+ConsoleCarry& CarryOf(HANDLE handle) {
+    static ConsoleCarry output;
+    static ConsoleCarry error;
+    return handle == ::GetStdHandle(STD_ERROR_HANDLE) ? error : output;
+}
+
+// How many bytes at the end of `bytes` begin a UTF-8 character that is not
+// complete yet.
+std::size_t UnfinishedCharacterBytes(std::string_view bytes) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return length > back ? back : 0;
+        }
+    }
+    return 0;
+}
+
+// A console is written in UTF-16, so that Korean reads right whatever its
+// code page.
+void WriteToConsole(HANDLE handle, const std::filesystem::path& name, std::string_view bytes) {
+    ConsoleCarry& carry = CarryOf(handle);
+    const std::lock_guard lock(carry.mutex);
+    std::string text = std::exchange(carry.bytes, {});
+    text.append(bytes);
+    const std::size_t unfinished = UnfinishedCharacterBytes(text);
+    carry.bytes.assign(text, text.size() - unfinished, unfinished);
+    text.resize(text.size() - unfinished);
+    const std::wstring wide = WideFromUtf8(text);
+    std::wstring_view left = wide;
+    while (!left.empty()) {
+        DWORD written = 0;
+        if (::WriteConsoleW(handle, left.data(), ChunkSize(left.size()), &written, nullptr) == 0) {
+            ThrowLastWindowsError(FileOperation::Write, name);
+        }
+        left.remove_prefix(written);
+    }
+}
+
+}  // namespace
+
+PosixFile::PosixFile(PosixFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
+
+PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) {
+            ::_close(descriptor_);
+        }
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+PosixFile::~PosixFile() {
+    if (descriptor_ >= 0) {
+        ::_close(descriptor_);
+    }
+}
+
+void PosixFile::Close() {
+    const int descriptor = std::exchange(descriptor_, -1);
+    if (descriptor >= 0 && ::_close(descriptor) != 0) {
+        throw FileError(FileOperation::Close, path_,
+                        std::error_code(errno, std::generic_category()));
+    }
+}
+
+PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {
+    return OpenRegularFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+}
+
+PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {
+    // Writing too, not only appending, so that the last bytes can be taken
+    // back; every write goes to the end (see WriteAll).
+    return OpenRegularFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_RDWR | _O_APPEND);
+}
+
+void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written) {
+    written = 0;
+    const HANDLE handle = HandleOf(file.descriptor());
+    // Files are opened here for appending only; the end is where another
+    // writer left it, and the daily log's lock is held meanwhile.
+    LARGE_INTEGER end{};
+    if (::SetFilePointerEx(handle, LARGE_INTEGER{}, &end, FILE_END) == 0) {
+        ThrowLastWindowsError(FileOperation::Write, file.path());
+    }
+    while (written < bytes.size()) {
+        DWORD count = 0;
+        if (::WriteFile(handle, bytes.data() + written, ChunkSize(bytes.size() - written), &count,
+                        nullptr) == 0) {
+            ThrowLastWindowsError(FileOperation::Write, file.path());
+        }
+        written += count;
+    }
+}
+
+bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
+                              std::string_view bytes) {
+    const HANDLE handle = HandleOf(descriptor);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw FileError(FileOperation::Write, name,
+                        std::make_error_code(std::errc::bad_file_descriptor));
+    }
+    if (IsConsole(handle)) {
+        WriteToConsole(handle, name, bytes);
+        return true;
+    }
+    while (!bytes.empty()) {
+        DWORD count = 0;
+        if (::WriteFile(handle, bytes.data(), ChunkSize(bytes.size()), &count, nullptr) == 0) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
+                return false;
+            }
+            ThrowLastWindowsError(FileOperation::Write, name);
+        }
+        bytes.remove_prefix(count);
+    }
+    return true;
+}
+
+void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
+    if (::CreateDirectoryW(directory.c_str(), nullptr) == 0 &&
+        ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        ThrowLastWindowsError(FileOperation::CreateDirectory, directory);
+    }
+}
+
+std::uint64_t FileSize(const PosixFile& file) {
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(HandleOf(file.descriptor()), &size) == 0) {
+        ThrowLastWindowsError(FileOperation::Read, file.path());
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+char ByteAt(const PosixFile& file, std::uint64_t offset) {
+    char byte = 0;
+    if (ReadSomeAt(file.descriptor(), file.path(), {&byte, 1}, offset) != 1) {
+        throw FileError(FileOperation::Read, file.path(),
+                        std::make_error_code(std::errc::io_error));
+    }
+    return byte;
+}
+
+DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path) {
+    const HANDLE handle = HandleOf(descriptor);
+    if (handle == INVALID_HANDLE_VALUE) {
+        throw FileError(FileOperation::Read, path,
+                        std::make_error_code(std::errc::bad_file_descriptor));
+    }
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        return {};
+    }
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(handle, &size) == 0) {
+        ThrowLastWindowsError(FileOperation::Read, path);
+    }
+    return {.regular = true, .size = static_cast<std::uint64_t>(size.QuadPart)};
+}
+
+std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
+                       std::uint64_t offset) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    if (::ReadFile(HandleOf(descriptor), bytes.data(), ChunkSize(bytes.size()), &count, &at) == 0) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        ThrowLastWindowsError(FileOperation::Read, path);
+    }
+    return count;
+}
+
+std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::span<char> bytes) {
+    DWORD count = 0;
+    if (::ReadFile(HandleOf(descriptor), bytes.data(), ChunkSize(bytes.size()), &count, nullptr) ==
+        0) {
+        // The writer of a pipe has closed it: the end.
+        if (::GetLastError() == ERROR_BROKEN_PIPE) {
+            return 0;
+        }
+        ThrowLastWindowsError(FileOperation::Read, path);
+    }
+    return count;
+}
+
+std::uint64_t DescriptorOffset(int descriptor, const std::filesystem::path& path) {
+    LARGE_INTEGER offset{};
+    if (::SetFilePointerEx(HandleOf(descriptor), LARGE_INTEGER{}, &offset, FILE_CURRENT) == 0) {
+        ThrowLastWindowsError(FileOperation::Read, path);
+    }
+    return static_cast<std::uint64_t>(offset.QuadPart);
+}
+
+void SetDescriptorOffset(int descriptor, std::uint64_t offset) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    ::SetFilePointerEx(HandleOf(descriptor), to, nullptr, FILE_BEGIN);
+}
+
+void SyncToDisk(const PosixFile& file) {
+    if (::FlushFileBuffers(HandleOf(file.descriptor())) == 0 &&
+        ::GetLastError() != ERROR_INVALID_HANDLE) {
+        ThrowLastWindowsError(FileOperation::Write, file.path());
+    }
+}
+
+void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes) {
+    const HANDLE handle = HandleOf(file.descriptor());
+    LARGE_INTEGER our_end{};
+    LARGE_INTEGER size{};
+    if (::SetFilePointerEx(handle, LARGE_INTEGER{}, &our_end, FILE_CURRENT) != 0 &&
+        ::GetFileSizeEx(handle, &size) != 0 && size.QuadPart == our_end.QuadPart &&
+        our_end.QuadPart >= static_cast<LONGLONG>(bytes)) {
+        LARGE_INTEGER cut{};
+        cut.QuadPart = our_end.QuadPart - static_cast<LONGLONG>(bytes);
+        if (::SetFilePointerEx(handle, cut, nullptr, FILE_BEGIN) != 0) {
+            ::SetEndOfFile(handle);
+        }
+    }
+}
+
+namespace {
+
+// Windows' locks are mandatory: a lock on the log's bytes would stop others
+// from reading it. One byte far past any end stands for the whole file, so
+// that the lock, like flock, only stops others who ask for it.
+OVERLAPPED LockedByte() {
+    OVERLAPPED byte{};
+    byte.Offset = 0xFFFFFFFE;
+    byte.OffsetHigh = 0x7FFFFFFF;
+    return byte;
+}
+
+}  // namespace
+
+ExclusiveFileLock::ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience)
+    : file_(file) {
+    constexpr auto kRetryPause = std::chrono::milliseconds(20);
+    const auto give_up = std::chrono::steady_clock::now() + patience;
+    while (true) {
+        OVERLAPPED byte = LockedByte();
+        if (::LockFileEx(HandleOf(file_.descriptor()),
+                         LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &byte) != 0) {
+            return;
+        }
+        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
+            ThrowLastWindowsError(FileOperation::Write, file_.path());
+        }
+        if (std::chrono::steady_clock::now() >= give_up) {
+            throw FileError(FileOperation::Write, file_.path(),
+                            FileProblem::LockedByAnotherProgram);
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+}
+
+ExclusiveFileLock::~ExclusiveFileLock() {
+    OVERLAPPED byte = LockedByte();
+    ::UnlockFileEx(HandleOf(file_.descriptor()), 0, 1, 0, &byte);
+}
+
+}  // namespace quillfen
