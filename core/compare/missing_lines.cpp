@@ -271,7 +271,7 @@ RightTextLines::Written RightTextLines::WriteLinesOf(std::string_view left_text,
     std::vector<std::size_t> counts(threads_, 0);
     // The run whose share goes out next; a share that cannot go out (a
     // failure, the reader gone) stops the ones after it.
-    std::atomic<unsigned> turn = 0;
+    TakingTurns turn;
     std::atomic<bool> stopped = false;
     std::atomic<bool> reader_gone = false;
     RunOnThreads(threads_, [&](unsigned run) {
@@ -282,9 +282,7 @@ RightTextLines::Written RightTextLines::WriteLinesOf(std::string_view left_text,
         } catch (...) {
             failure = std::current_exception();
         }
-        for (unsigned now = turn.load(); now != run; now = turn.load()) {
-            turn.wait(now);
-        }
+        turn.WaitForTurn(run);
         if (!failure && !stopped) {
             try {
                 for (const std::string& piece : share) {
@@ -301,8 +299,7 @@ RightTextLines::Written RightTextLines::WriteLinesOf(std::string_view left_text,
         if (failure) {
             stopped = true;
         }
-        turn = run + 1;
-        turn.notify_all();
+        turn.PassTurnTo(run + 1);
         if (failure) {
             std::rethrow_exception(failure);
         }
