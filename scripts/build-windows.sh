@@ -6,11 +6,11 @@
 #   build/windows/quillfen-VERSION-setup.exe     (the installer)
 # Options: --third-party-only stops after Qt and ICU; --no-packages stops
 # after the programs and their tests are built.
-# JOBS (default 8) sets the parallel jobs.
+# JOBS sets the parallel jobs: by default the processors it may use, at most 8.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
-jobs=${JOBS:-8}
+jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 third_party_only=false
 packages=true
 for option in "$@"; do
@@ -72,5 +72,12 @@ if [[ ! -f $qt_prefix/complete || ! -f $icu_prefix/complete ]]; then
 fi
 export QUILLFEN_WINDOWS_PREFIX="$qt_prefix;$icu_prefix"
 if $third_party_only; then
+  exit 0
+fi
+
+# Quillfen itself, with its tests (run under Wine by `ctest --preset windows`).
+cmake --preset windows -DQUILLFEN_WINDOWS_PREFIX="$QUILLFEN_WINDOWS_PREFIX" >/dev/null
+cmake --build --preset windows --parallel "$jobs"
+if ! $packages; then
   exit 0
 fi
