@@ -40,13 +40,21 @@ void WriteError(const QString& message) {
 }
 
 // A file with lines that hold units that are no character is still compared,
-// those units kept as their bytes; the user hears of it.
-void WarnOfDamagedLines(const QString& name, const quillfen::DecodedText& side) {
+// those units kept as their bytes; so is one read in bytes that holds NUL
+// bytes, which may be UTF-16 not known for one. The user hears of it.
+void WarnOfDoubtfulReading(const QString& name, const quillfen::DecodedText& side) {
     if (side.damaged_lines != 0) {
         WriteError(QCoreApplication::translate("MissingCommand",
                                                "%1: %2 (그 바이트는 값 그대로 읽었습니다)")
                        .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding,
                                                    side.damaged_lines)));
+    }
+    if (side.lines_with_nul != 0) {
+        WriteError(QCoreApplication::translate(
+                       "MissingCommand",
+                       "%1: %2 (UTF-16을 알아보지 못한 파일이거나 텍스트 파일이 아닐 수 있습니다)")
+                       .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding, 0,
+                                                   side.lines_with_nul)));
     }
 }
 
@@ -124,7 +132,7 @@ int RunMissingCommand(const CommandLine& command_line) {
             }
         });
         for (int side = 0; side < 2; ++side) {
-            WarnOfDamagedLines(names[side], *sides[side]);
+            WarnOfDoubtfulReading(names[side], *sides[side]);
         }
         const std::string_view left = sides[0]->utf8;
         const std::string_view right = sides[1]->utf8;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "core/system/threads.h"
@@ -153,47 +154,150 @@ DecodedText DecodeWideText(std::string_view bytes, bool big_endian, TextEncoding
     return decoded;
 }
 
-// Whether a UTF-16 unit is a character that Korean lists are mostly made of:
-// ASCII, Latin, punctuation and symbols, Hangul. Not Hanja, whose range two
-// ASCII letters read as UTF-16 fall into.
-bool IsCommonInKoreanText(char32_t unit) {
-    const auto within = [unit](char32_t first, char32_t last) {
-        return unit >= first && unit <= last;
-    };
-    return unit == U'\t' || IsLineEnd(unit) || within(0x20, 0x7E) || within(0xA0, 0x17F) ||
-           within(0x1100, 0x11FF) || within(0x2000, 0x206F) || within(0x3000, 0x303F) ||
-           within(0x3130, 0x318F) || within(0xAC00, 0xD7A3) || within(0xFF00, 0xFFEF);
+// A byte of ASCII text: a printable character, a tab or a line end.
+bool IsAsciiTextByte(std::uint8_t byte) {
+    return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
-// Without a byte-order mark, UTF-16 shows itself by the zero bytes of its
-// ASCII characters and line ends, all at odd offsets (little endian) or all
-// at even ones (big endian), and by units that are nearly all characters
-// common in Korean text. Looks at the start of the text only; says whether it is
-// UTF-16, and if so, big endian or not.
+// Whether a UTF-16 unit that is no surrogate is a character of the kinds
+// that Korean lists are made of: ASCII, tab and line ends; Latin, Greek and
+// Cyrillic; Hangul in all its forms; Hanja and the other CJK ideographs, kana;
+// punctuation, symbols, full-width forms. Not NUL or the other control
+// characters, other scripts, private use or non-characters.
+bool IsKeptInText(char32_t unit) {
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Range kKept[] = {
+        {0x20, 0x7E},     {0xA0, 0x4FF},    {0x1100, 0x11FF}, {0x1E00, 0x1EFF}, {0x2000, 0x2BFF},
+        {0x2E80, 0x2FDF}, {0x3000, 0x30FF}, {0x3130, 0x319F}, {0x31C0, 0x4DBF}, {0x4E00, 0x9FFF},
+        {0xA960, 0xA97F}, {0xAC00, 0xD7A3}, {0xD7B0, 0xD7FF}, {0xF900, 0xFAFF}, {0xFE00, 0xFE1F},
+        {0xFE30, 0xFE6F}, {0xFEFF, 0xFEFF}, {0xFF00, 0xFFEF}, {0xFFFD, 0xFFFD},
+    };
+    if (unit == U'\t' || IsLineEnd(unit)) {
+        return true;
+    }
+    for (const Range& range : kKept) {
+        if (unit >= range.first && unit <= range.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The start of a text read as UTF-16 in one byte order, counted.
+struct Utf16Look {
+    std::size_t units = 0;
+    // ASCII characters (their high byte is zero), line ends among them.
+    std::size_t ascii = 0;
+    std::size_t line_ends = 0;
+    // Units that are no character of the kinds kept in text (see
+    // IsKeptInText), lone surrogates, a stray last byte.
+    std::size_t strange = 0;
+    // Units whose high byte is that of CR or LF: a line end read in the
+    // wrong byte order, or a CR or LF byte of a text that is no UTF-16.
+    std::size_t line_end_high_bytes = 0;
+    // Units with a high byte other than zero, and those of them whose two
+    // bytes are both ASCII text, as two ASCII characters read as UTF-16 are.
+    std::size_t wide = 0;
+    std::size_t ascii_pairs = 0;
+};
+
+Utf16Look LookAsUtf16(std::string_view sample, bool big_endian) {
+    Utf16Look look;
+    const std::size_t units = sample.size() / 2;
+    look.units = units + sample.size() % 2;
+    look.strange = sample.size() % 2;
+    for (std::size_t index = 0; index < units; ++index) {
+        const char32_t unit = UnitAt<2>(sample, index, big_endian);
+        const auto high = static_cast<std::uint8_t>(unit >> 8);
+        const auto low = static_cast<std::uint8_t>(unit & 0xFF);
+        look.line_end_high_bytes += high == '\n' || high == '\r';
+        if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < units) {
+            const char32_t next = UnitAt<2>(sample, index + 1, big_endian);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                look.wide += 2;
+                ++index;
+                continue;
+            }
+        }
+        if ((unit >= 0xD800 && unit <= 0xDFFF) || !IsKeptInText(unit)) {
+            ++look.strange;
+        } else if (high == 0) {
+            look.ascii += unit < 0x80;
+            look.line_ends += IsLineEnd(unit);
+        } else {
+            ++look.wide;
+            look.ascii_pairs += IsAsciiTextByte(high) && IsAsciiTextByte(low);
+        }
+    }
+    return look;
+}
+
+// Whether the sample reads as text in bytes as well: valid UTF-8 (ASCII
+// included) whose only control bytes are NUL, tab and line ends. A sequence
+// that the end of a `cut` sample splits is let pass.
+bool IsUtf8TextWithZeroBytes(std::string_view sample, bool cut) {
+    for (const char byte : sample) {
+        const auto value = static_cast<std::uint8_t>(byte);
+        if (value < 0x20 && value != 0 && value != '\t' && value != '\n' && value != '\r') {
+            return false;
+        }
+    }
+    if (cut) {
+        for (int k = 0;
+             k < 3 && !sample.empty() && static_cast<std::uint8_t>(sample.back()) >= 0x80; ++k) {
+            sample.remove_suffix(1);
+        }
+    }
+    return IsValidUtf8(sample);
+}
+
+// Without a byte-order mark, UTF-16 shows itself by the zero high bytes of
+// its ASCII characters and line ends. Hangul, Hanja and most symbols have
+// none, so no share of zero bytes can decide: a list of Hanja has one a line.
+// What the zero bytes leave open is whether the text is a text of bytes with
+// zero bytes in it, or no text at all. So the start of the text, read in the
+// byte order that its line ends (else its ASCII characters) show, is UTF-16
+// when
+//  - it holds an ASCII character;
+//  - at most one unit in 64 is no character of the kinds kept in text (NUL,
+//    other control characters, other scripts, private use, a lone
+//    surrogate, a stray last byte), which rules out files that are no text;
+//  - it cannot as well be a text of bytes with zero bytes in it: its only
+//    ASCII characters are its line ends, and no CR or LF byte stands in a
+//    high byte (a list of Hanja or Hangul, one a line); or its bytes are
+//    valid UTF-8 with no control bytes but NUL, tab and line ends, and its
+//    ASCII characters outnumber its other units (a UTF-16 text of Latin
+//    letters); or they are not, and units made of two ASCII bytes (which
+//    ASCII text with zero bytes in it reads as, most often ideographs) are
+//    fewer than half the units that are not ASCII, or fewer than the ASCII
+//    characters.
+// Says whether the text is UTF-16, and if so, big endian or not.
 std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     constexpr std::size_t kSample = std::size_t{64} << 10;
-    if (bytes.size() < 4 || bytes.size() % 2 != 0) {
-        return std::nullopt;
-    }
     const std::string_view sample = bytes.substr(0, std::min(bytes.size(), kSample));
-    std::size_t zeros[2] = {0, 0};
-    for (std::size_t at = sample.find('\0'); at != std::string_view::npos;
-         at = sample.find('\0', at + 1)) {
-        ++zeros[at % 2];
-    }
-    const bool big_endian = zeros[0] > zeros[1];
-    const std::size_t dominant = zeros[big_endian ? 0 : 1];
-    const std::size_t other = zeros[big_endian ? 1 : 0];
-    // A Hangul syllable such as U+AE00 has a zero byte at the other offset.
-    if (dominant == 0 || dominant <= 3 * other) {
+    if (sample.find('\0') == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::size_t units = sample.size() / 2;
-    std::size_t plausible = 0;
-    for (std::size_t index = 0; index < units; ++index) {
-        plausible += IsCommonInKoreanText(UnitAt<2>(sample, index, big_endian));
+    const Utf16Look little = LookAsUtf16(sample, false);
+    const Utf16Look big = LookAsUtf16(sample, true);
+    const auto order = [](const Utf16Look& look) {
+        return std::tuple(look.line_ends, look.ascii, ~look.strange);
+    };
+    const bool big_endian = order(big) > order(little);
+    const Utf16Look& look = big_endian ? big : little;
+    if (look.ascii == 0 || look.strange * 64 > look.units) {
+        return std::nullopt;
     }
-    if (plausible * 10 < units * 9) {
+    if (look.ascii == look.line_ends && look.line_end_high_bytes == 0) {
+        return big_endian;
+    }
+    if (IsUtf8TextWithZeroBytes(sample, sample.size() < bytes.size())) {
+        return look.ascii > look.wide ? std::optional(big_endian) : std::nullopt;
+    }
+    if (look.ascii_pairs * 2 >= look.wide && look.ascii_pairs >= look.ascii) {
         return std::nullopt;
     }
     return big_endian;
@@ -351,6 +455,38 @@ bool IsValidUtf8OnThreads(std::string_view bytes) {
     return valid;
 }
 
+// How many lines of `text` hold a NUL byte.
+std::size_t CountLinesWithNul(std::string_view text) {
+    std::size_t lines = 0;
+    for (std::size_t at = text.find('\0'); at != std::string_view::npos;) {
+        ++lines;
+        const std::size_t end = FindLineBreak(text, at);
+        at = end == text.size() ? std::string_view::npos : text.find('\0', end + 1);
+    }
+    return lines;
+}
+
+// A text read in bytes, UTF-8 or CP949, with the lines that hold a NUL byte
+// counted, on threads for a long text: a UTF-16 text not known for one is
+// read so, garbled, and this is how the user hears of it. (No decoded
+// character but NUL holds a zero byte.)
+DecodedText WithLinesWithNulCounted(DecodedText decoded) {
+    const std::string_view text = decoded.utf8;
+    constexpr std::size_t kOnThreadsFrom = std::size_t{4} << 20;
+    const unsigned threads = text.size() >= kOnThreadsFrom ? UsableThreads() : 1;
+    if (threads == 1) {
+        decoded.lines_with_nul = CountLinesWithNul(text);
+        return decoded;
+    }
+    const std::vector<std::string_view> runs = CutIntoLineRuns(text, threads);
+    std::vector<std::size_t> counts(runs.size(), 0);
+    RunOnThreads(threads, [&](unsigned run) { counts[run] = CountLinesWithNul(runs[run]); });
+    for (const std::size_t count : counts) {
+        decoded.lines_with_nul += count;
+    }
+    return decoded;
+}
+
 }  // namespace
 
 std::string_view EncodingName(TextEncoding encoding) {
@@ -393,9 +529,9 @@ DecodedText DecodeText(std::string owned_bytes) {
         // in from elsewhere: the lines are read by rule 4, in UTF-8 first.
         if (IsValidUtf8OnThreads(bytes.substr(kUtf8Bom.size()))) {
             owned_bytes.erase(0, kUtf8Bom.size());
-            return {std::move(owned_bytes), TextEncoding::Utf8WithBom};
+            return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::Utf8WithBom});
         }
-        return DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true);
+        return WithLinesWithNulCounted(DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true));
     }
     if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
         return DecodeWideText<2>(
@@ -403,9 +539,9 @@ DecodedText DecodeText(std::string owned_bytes) {
             *big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
     }
     if (IsValidUtf8OnThreads(bytes)) {
-        return {std::move(owned_bytes), TextEncoding::Utf8};
+        return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::Utf8});
     }
-    return DecodeLineByLine(bytes, false);
+    return WithLinesWithNulCounted(DecodeLineByLine(bytes, false));
 }
 
 }  // namespace quillfen

@@ -32,6 +32,10 @@ struct DecodedText {
     // For UTF-16 and UTF-32: how many lines hold a unit that is no character,
     // kept by rule 5.
     std::size_t damaged_lines = 0;
+    // For a text read in bytes (UTF-8, CP949): how many lines hold a NUL
+    // byte, as those of a UTF-16 text that rule 2 did not know for one, or of
+    // a file that is no text, do.
+    std::size_t lines_with_nul = 0;
 };
 
 // Decodes a whole file's bytes into UTF-8. The rules, in order:
@@ -41,9 +45,14 @@ struct DecodedText {
 //     left over at the end are kept by rule 5; the rest read right. After a
 //     UTF-8 mark, a text that is not valid UTF-8 as a whole is read by rule 4
 //     with UTF-8 as its encoding.
-//  2. Without a mark, a text whose start is UTF-16 by the look of it (the zero
-//     bytes of ASCII characters at every other offset, and nearly every unit
-//     a character common in Korean text) is read as UTF-16.
+//  2. Without a mark, a text whose start is UTF-16 by the look of it is read
+//     as UTF-16, in the byte order that its line ends show, its flaws kept
+//     as in rule 1: the zero high bytes of its ASCII characters are there,
+//     nearly every unit is a character of the kinds Korean lists hold
+//     (Hangul, Hanja, Latin, symbols...), and its bytes cannot as well be
+//     ASCII or UTF-8 text with zero bytes in it (text_decoding.cpp has the
+//     rule in full). A text read in bytes, by rule 1, 3 or 4, has its lines
+//     that hold a NUL byte counted.
 //  3. Bytes that are valid UTF-8 as a whole are UTF-8.
 //  4. Anything else is read line by line (lines end at CR or LF, which no
 //     UTF-8 or CP949 character contains). The text's encoding is UTF-8 when

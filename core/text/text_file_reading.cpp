@@ -35,7 +35,8 @@ TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress
         SplitTrimmedLines(
             std::move(decoded.utf8), line_count,
             [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
-        decoded.encoding, decoded.lines_in_other_encoding, decoded.damaged_lines};
+        decoded.encoding, decoded.lines_in_other_encoding, decoded.damaged_lines,
+        decoded.lines_with_nul};
     Report(progress, 1.0);
     return result;
 }

@@ -17,8 +17,10 @@ struct TextFileLines {
     // For a file whose lines are partly in the other encoding: how many (see
     // DecodedText).
     std::size_t lines_in_other_encoding = 0;
-    // Lines that hold a unit that is no character (see DecodedText).
+    // Lines that hold a unit that is no character, and lines read in bytes
+    // that hold a NUL byte (see DecodedText).
     std::size_t damaged_lines = 0;
+    std::size_t lines_with_nul = 0;
 };
 
 // What a decoded text will make, known before its lines are built.

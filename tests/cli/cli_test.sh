@@ -22,6 +22,13 @@ mkdir folder
 # UTF-16 with a byte-order mark and one stray byte at the end: still read.
 printf '\xFF\xFEa\0p\0p\0l\0e\0\n\0p\0e\0a\0r\0\n\0z' > flawed16.txt
 printf 'apple\n' > apple.txt
+# A Hanja table as input methods keep it, and the same in UTF-16 without a
+# byte-order mark, in both byte orders.
+printf '가가:呵呵:\n가감:加減:\n가설:假說:\n가설연역법:假說演繹法:\n' > hanja.txt
+iconv -f UTF-8 -t UTF-16LE hanja.txt > hanja-16le.txt
+iconv -f UTF-8 -t UTF-16BE hanja.txt > hanja-16be.txt
+# Bytes with a NUL in them: read as they are, and said.
+printf 'abc\0def\nxyz\n' > nul.txt
 # A UTF-8 file with a mark and one line pasted in from CP949.
 printf '\xEF\xBB\xBFabc\r\n\xB1\xE8\xC3\xB6\xBC\xF6\r\n' > bom-cp949.txt
 # Case beyond ASCII: German sharp s, Greek final sigma, Hangul (which has no
@@ -98,6 +105,10 @@ check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
 check "UTF-16 with a flaw: read, and said" "" 'pear\nz\n' 1 \
   "quillfen: flawed16.txt: UTF-16 LE, 깨진 문자가 있는 줄 1줄" -m flawed16.txt apple.txt
 check "a CP949 line after a UTF-8 mark" "" '' 0 "" -m bom-cp949.txt all.txt
+check "UTF-16 LE without a mark" "" '' 0 "" -m hanja-16le.txt hanja.txt
+check "UTF-16 BE without a mark" "" '' 0 "" -m hanja.txt hanja-16be.txt
+check "NUL bytes in a text not known for UTF-16: read, and said" "" 'abc\0def\nxyz\n' 1 \
+  "quillfen: nul.txt: UTF-8, NUL 바이트가 있는 줄 1줄 (UTF-16을" -m nul.txt apple.txt
 check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (LICENSE 파일)\n' 0 "" --version
 check "a window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" left.txt all.txt
 check "an empty window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다"

@@ -782,6 +782,25 @@ void TestMainWindow::toolTipsTellCountsAndEncodings() {
     QVERIFY2(right->toolTip().contains(
                  QStringLiteral("flawed16.txt (UTF-16 LE, 깨진 문자가 있는 줄 1줄)")),
              qPrintable(right->toolTip()));
+
+    // UTF-16 without a mark, of Hangul and Hanja, is known for UTF-16.
+    const QString hanja = QStringLiteral("가가:呵呵:\n가설:假說:\n가설연역법:假說演繹法:\n");
+    const auto* units = reinterpret_cast<const char*>(hanja.utf16());
+    TypeIntoNextFileChooser(
+        WriteFixture(QStringLiteral("hanja16.txt"), QByteArray(units, hanja.size() * 2)));
+    ClickButton("Button2");
+    QCOMPARE(PaneEntries(*right).back(), std::string("가설연역법:假說演繹法:"));
+    QVERIFY2(right->toolTip().contains(QStringLiteral("hanja16.txt (UTF-16 LE)")),
+             qPrintable(right->toolTip()));
+
+    // A text read in bytes that holds NUL bytes says so, so that a garbled
+    // reading is never silent.
+    TypeIntoNextFileChooser(
+        WriteFixture(QStringLiteral("nul.txt"), QByteArray("abc\0def\r\nxyz\r\n", 14)));
+    ClickButton("Button2");
+    QCOMPARE(PaneEntries(*right).back(), std::string("xyz"));
+    QVERIFY2(right->toolTip().contains(QStringLiteral("nul.txt (UTF-8, NUL 바이트가 있는 줄 1줄)")),
+             qPrintable(right->toolTip()));
 }
 
 void TestMainWindow::wordsFollowTheDesktopsLanguage_data() {

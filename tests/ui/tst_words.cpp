@@ -28,6 +28,7 @@ void TestWords::findingsAreToldInTheDesktopsLanguage_data() {
                                            "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS",
                                            "UTF-8 + CP949 (3줄)",
                                            "UTF-16 BE, 깨진 문자가 있는 줄 2줄",
+                                           "UTF-8, NUL 바이트가 있는 줄 4줄",
                                            "CP949"};
     QTest::newRow("English") << "en_US"
                              << QStringList{"at the end: U+00A0 NO-BREAK SPACE",
@@ -38,6 +39,7 @@ void TestWords::findingsAreToldInTheDesktopsLanguage_data() {
                                             "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS",
                                             "UTF-8 + CP949 (3 lines)",
                                             "UTF-16 BE, 2 lines with broken characters",
+                                            "UTF-8, 4 lines with NUL bytes",
                                             "CP949"};
 }
 
@@ -55,6 +57,7 @@ void TestWords::findingsAreToldInTheDesktopsLanguage() {
             {Difference::Kind::kDash, "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS"}),
         DescribeEncoding(TextEncoding::Utf8, 3),
         DescribeEncoding(TextEncoding::Utf16BigEndian, 0, 2),
+        DescribeEncoding(TextEncoding::Utf8, 0, 0, 4),
         DescribeEncoding(TextEncoding::Cp949, 0),
     };
     QCOMPARE(told, words);

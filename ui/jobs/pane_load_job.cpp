@@ -19,8 +19,8 @@ LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString&
                 RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
             });
         LoadedFile loaded;
-        loaded.encoding =
-            DescribeEncoding(file.encoding, file.lines_in_other_encoding, file.damaged_lines);
+        loaded.encoding = DescribeEncoding(file.encoding, file.lines_in_other_encoding,
+                                           file.damaged_lines, file.lines_with_nul);
         control.ThrowIfAbandoned();
         loaded.entries = quillfen::EntryChunksOf(std::move(file.lines));
         return loaded;

@@ -12,7 +12,7 @@ QString NameOf(quillfen::TextEncoding encoding) {
 }  // namespace
 
 QString DescribeEncoding(quillfen::TextEncoding encoding, std::size_t lines_in_other_encoding,
-                         std::size_t damaged_lines) {
+                         std::size_t damaged_lines, std::size_t lines_with_nul) {
     QString description = NameOf(encoding);
     if (lines_in_other_encoding != 0) {
         const quillfen::TextEncoding other = encoding == quillfen::TextEncoding::Cp949
@@ -26,6 +26,11 @@ QString DescribeEncoding(quillfen::TextEncoding encoding, std::size_t lines_in_o
         description = QCoreApplication::translate("Encodings", "%1, 깨진 문자가 있는 줄 %2줄")
                           .arg(description)
                           .arg(damaged_lines);
+    }
+    if (lines_with_nul != 0) {
+        description = QCoreApplication::translate("Encodings", "%1, NUL 바이트가 있는 줄 %2줄")
+                          .arg(description)
+                          .arg(lines_with_nul);
     }
     return description;
 }

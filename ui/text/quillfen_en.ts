@@ -88,6 +88,10 @@
         <source>%1, 깨진 문자가 있는 줄 %2줄</source>
         <translation>%1, %2 lines with broken characters</translation>
     </message>
+    <message>
+        <source>%1, NUL 바이트가 있는 줄 %2줄</source>
+        <translation>%1, %2 lines with NUL bytes</translation>
+    </message>
 </context>
 <context>
     <name>ErrorText</name>
@@ -151,6 +155,10 @@
     <message>
         <source>%1: %2 (그 바이트는 값 그대로 읽었습니다)</source>
         <translation>%1: %2 (those bytes were read as they stand)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (UTF-16을 알아보지 못한 파일이거나 텍스트 파일이 아닐 수 있습니다)</source>
+        <translation>%1: %2 (perhaps UTF-16 that was not recognised, or not a text file)</translation>
     </message>
 </context>
 <context>

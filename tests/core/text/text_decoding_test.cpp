@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace quillfen {
 namespace {
@@ -16,6 +17,7 @@ struct DecodingCase {
     TextEncoding expected_encoding;
     std::size_t expected_lines_in_other = 0;
     std::size_t expected_damaged_lines = 0;
+    std::size_t expected_lines_with_nul = 0;
 };
 
 void PrintTo(const DecodingCase& c, std::ostream* out) {
@@ -31,6 +33,7 @@ TEST_P(DecodingTest, DecodesByTheRules) {
     EXPECT_EQ(decoded.encoding, c.expected_encoding);
     EXPECT_EQ(decoded.lines_in_other_encoding, c.expected_lines_in_other);
     EXPECT_EQ(decoded.damaged_lines, c.expected_damaged_lines);
+    EXPECT_EQ(decoded.lines_with_nul, c.expected_lines_with_nul);
 }
 
 using namespace std::string_literals;
@@ -40,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodingCase{"Empty", "", "", TextEncoding::Utf8},
         DecodingCase{"Ascii", "abc\r\nd\\e", "abc\r\nd\\e", TextEncoding::Utf8},
-        DecodingCase{"AsciiWithNul", "a\0b"s, "a\0b"s, TextEncoding::Utf8},
+        DecodingCase{"AsciiWithNul", "a\0b"s, "a\0b"s, TextEncoding::Utf8, 0, 0, 1},
         DecodingCase{"Utf8Hangul", "\xED\x95\x9C\xEA\xB8\x80 ok", "한글 ok", TextEncoding::Utf8},
         DecodingCase{"Utf8FourByte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", TextEncoding::Utf8},
         DecodingCase{"Utf8BomIsDropped", "\xEF\xBB\xBF\xED\x95\x9C\r\n", "한\r\n",
@@ -81,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"Utf16BigEndianWithoutMark", "\xD5\x5C\xAE\x00\0\n\0a\0b\0c"s, "한글\nabc",
                      TextEncoding::Utf16BigEndian},
         DecodingCase{"NulsAtBothOffsetsAreNoUtf16", "a\0\0b\0c\0\0"s, "a\0\0b\0c\0\0"s,
-                     TextEncoding::Utf8},
+                     TextEncoding::Utf8, 0, 0, 1},
         DecodingCase{"Cp949Hangul", "\xC7\xD1\xB1\xDB\r\n", "한글\r\n", TextEncoding::Cp949},
         // Even-sized CP949 Hangul reads as Hangul in UTF-16 too, but has no
         // zero byte.
@@ -117,6 +120,124 @@ INSTANTIATE_TEST_SUITE_P(
                      "한글\r\n한글\r\nabc", TextEncoding::Utf8WithBom, 1},
         DecodingCase{"Utf8BomWithOnlyACp949Line", "\xEF\xBB\xBF\xC7\xD1\xB1\xDB", "한글",
                      TextEncoding::Utf8WithBom, 1}),
+    [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
+
+// The UTF-16 of a UTF-8 text, without a byte-order mark.
+std::string Utf16Bytes(std::string_view utf8, bool big_endian) {
+    std::string bytes;
+    const auto put = [&](char32_t unit) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    };
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code_point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[at + k]) & 0x3F);
+        }
+        at += length;
+        if (code_point >= 0x10000) {
+            put(0xD800 + ((code_point - 0x10000) >> 10));
+            put(0xDC00 + ((code_point - 0x10000) & 0x3FF));
+        } else {
+            put(code_point);
+        }
+    }
+    return bytes;
+}
+
+// Lists as Korean users keep them, saved as UTF-16 without a mark.
+struct MarklessUtf16Case {
+    const char* name;
+    std::string text;
+};
+
+class MarklessUtf16Test : public ::testing::TestWithParam<std::tuple<MarklessUtf16Case, bool>> {};
+
+TEST_P(MarklessUtf16Test, IsReadAsUtf16InItsByteOrder) {
+    const auto& [c, big_endian] = GetParam();
+    const DecodedText decoded = DecodeText(Utf16Bytes(c.text, big_endian));
+    EXPECT_EQ(decoded.encoding,
+              big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
+    EXPECT_EQ(decoded.utf8, c.text);
+    EXPECT_EQ(decoded.damaged_lines, 0u);
+    EXPECT_EQ(decoded.lines_with_nul, 0u);
+}
+
+// A Hanja table as input methods keep it: its Hanja are no Hangul or ASCII,
+// and its 가 (U+AC00) has a zero byte at the other offset.
+const std::string kHanjaTable =
+    "가가:呵呵:\n가감:加減:\n가게:假家:\n가격:價格:\n가공:加工:\n"
+    "가구:家具:\n가능:可能:\n가로:街路:\n가설:假說:\n가설연역법:假說演繹法:\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MarklessUtf16Test,
+    ::testing::Combine(
+        ::testing::Values(
+            MarklessUtf16Case{"HanjaTableOfTenLines", kHanjaTable},
+            MarklessUtf16Case{"HanjaTableOfThreeLines", kHanjaTable.substr(0, 45)},
+            MarklessUtf16Case{"HanjaAloneOneALine", "假說\n演繹法\n學校\n"},
+            MarklessUtf16Case{"HanjaAloneWithoutLastLineEnd", "假說\r\n演繹法\r\n學校"},
+            // Characters whose two bytes are ASCII, as ASCII text with zero
+            // bytes in it would read.
+            MarklessUtf16Case{"HanjaOfAsciiBytes", "特命\n吸根\n"},
+            MarklessUtf16Case{"HangulAlone", "가\n가가\n가각\n"},
+            MarklessUtf16Case{"HangulWithLatin", "홍길동 Hong\r\n김철수 Kim\r\n"},
+            MarklessUtf16Case{"LatinWithQuotesOnOneLine", "don\u2019t \u201Cstop\u201D"},
+            MarklessUtf16Case{"SymbolsAndFullWidth", "①\u3000※ ＡＢ\n㉠ ㈜ ㎏\n"},
+            MarklessUtf16Case{"HanjaBeyondTheFirstPlane", "𠀀𪚥:간:\n𤔡\n"},
+            MarklessUtf16Case{"AsciiAlone", "ab\n"}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<MarklessUtf16Test::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "BigEndian" : "LittleEndian");
+    });
+
+TEST(MarklessUtf16Test, AStrayLastByteCostsOnlyTheLastLine) {
+    std::string text;
+    for (int copy = 0; copy < 4; ++copy) {
+        text += kHanjaTable;
+    }
+    for (const bool big_endian : {false, true}) {
+        const DecodedText decoded = DecodeText(Utf16Bytes(text, big_endian) + "z");
+        EXPECT_EQ(decoded.encoding,
+                  big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
+        EXPECT_EQ(decoded.utf8, text + "z");
+        EXPECT_EQ(decoded.damaged_lines, 1u);
+    }
+}
+
+// Texts of bytes that hold NUL bytes stay texts of bytes, and tell how many
+// of their lines hold one.
+INSTANTIATE_TEST_SUITE_P(
+    BytesWithNuls, DecodingTest,
+    ::testing::Values(
+        DecodingCase{"NulSeparatedFileNames", "./a.txt\0./bb.txt\0./c/ddd.txt\0"s,
+                     "./a.txt\0./bb.txt\0./c/ddd.txt\0"s, TextEncoding::Utf8, 0, 0, 1},
+        // Each record even, so the zero bytes sit at one parity; read as
+        // UTF-16 it would be ideographs.
+        DecodingCase{"AsciiRecordsEndingInNul", "abc\0abd\0abe\0xyz\0"s, "abc\0abd\0abe\0xyz\0"s,
+                     TextEncoding::Utf8, 0, 0, 1},
+        DecodingCase{"AsciiLinesWithNulBeforeTheirEnds", "Priority: optional\0\nSection: xy\0\n"s,
+                     "Priority: optional\0\nSection: xy\0\n"s, TextEncoding::Utf8, 0, 0, 2},
+        DecodingCase{"Utf8HangulWithNulSeparators", "홍길동\0김철수\0\n이영희\0"s,
+                     "홍길동\0김철수\0\n이영희\0"s, TextEncoding::Utf8, 0, 0, 2},
+        DecodingCase{"Utf8PaddedWithNuls", "가설\n假說\n\0\0\0\0\0\0\0\0"s,
+                     "가설\n假說\n\0\0\0\0\0\0\0\0"s, TextEncoding::Utf8, 0, 0, 1},
+        DecodingCase{"Cp949PaddedWithNuls", "\xC7\xD1\xB1\xDB\r\n\0\0\0\0\0\0"s,
+                     "한글\r\n\0\0\0\0\0\0"s, TextEncoding::Cp949, 0, 0, 1},
+        DecodingCase{"Utf32WithoutMark", "a\0\0\0\n\0\0\0b\0\0\0"s, "a\0\0\0\n\0\0\0b\0\0\0"s,
+                     TextEncoding::Utf8, 0, 0, 2},
+        DecodingCase{"BinaryWithNuls",
+                     "\x7F"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0"s,
+                     "\x7F"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0"s,
+                     TextEncoding::Utf8, 0, 0, 1},
+        DecodingCase{"ThreeBytesOfUtf16AreTooFew", "a\0b"s, "a\0b"s, TextEncoding::Utf8, 0, 0, 1}),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
 
 TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
