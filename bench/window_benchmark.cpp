@@ -285,6 +285,26 @@ int main(int argc, char** argv) {
     Report("screen reader reads the whole left pane", Milliseconds(step),
            QStringLiteral("(%1 units)").arg(whole.size()));
 
+    // What a screen reader asks after the caret moved to a line deep in the
+    // pane: the caret, the line there and its attribute run, as Orca does.
+    {
+        QAccessibleTextInterface* reader =
+            QAccessible::queryAccessibleInterface(memo1)->textInterface();
+        reader->setCursorPosition(static_cast<int>(memo1->list().Utf16Offset({900'000, 0})));
+        constexpr int kTimes = 1000;
+        step.restart();
+        for (int time = 0; time < kTimes; ++time) {
+            int start = 0;
+            int end = 0;
+            const int caret = reader->cursorPosition();
+            reader->textAtOffset(caret, QAccessible::LineBoundary, &start, &end);
+            reader->attributes(start, &start, &end);
+            reader->characterCount();
+        }
+        Report("a screen reader on line 900,000, 1000 times", Milliseconds(step),
+               QStringLiteral("(the caret, the line, its run and the length)"));
+    }
+
     // Editing deep in a pane of a million lines.
     memo1->setFocus();
     memo1->SetCaret({900'000, 3});
