@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include "core/log/line_pieces.h"
@@ -51,11 +52,13 @@ void SyncAndClose(PosixFile& file) {
     file.Close();
 }
 
+}  // namespace
+
 // Collects whole lines into pieces and writes each piece with one write on
 // the day's file, counting the lines that reached it.
-class DailyLogWriter {
+class DailyLogAppender::Writer {
   public:
-    explicit DailyLogWriter(const DailyLogSource& source)
+    explicit Writer(const DailyLogSource& source)
         : source_(source), directory_(DailyLogDirectory(source.current_directory())) {}
 
     std::size_t lines_written() const { return lines_written_; }
@@ -70,6 +73,11 @@ class DailyLogWriter {
             OpenDayFile(now);
         }
         const std::string_view line = Trim(text);
+        if (piece_.TooLong(line)) {
+            Flush();
+            WriteLongLine(line);
+            return;
+        }
         if (piece_.Full(line)) {
             Flush();
         }
@@ -115,6 +123,24 @@ class DailyLogWriter {
         line_ends_.clear();
     }
 
+    // A line that no piece holds, written from where it lies: under the
+    // lock on its own, its line end after it, and taken back whole when
+    // either write is cut short.
+    void WriteLongLine(std::string_view line) {
+        const ExclusiveFileLock lock(file_, source_.lock_patience);
+        EndUnfinishedLine(file_);
+        std::size_t line_written = 0;
+        std::size_t end_written = 0;
+        try {
+            WriteAll(file_, line, line_written);
+            WriteAll(file_, kLineEnd, end_written);
+        } catch (const FileError&) {
+            DropPartialLine(line_written + end_written);
+            throw;
+        }
+        ++lines_written_;
+    }
+
     // How many lines of the piece lie whole within its first `written` bytes.
     std::size_t WholeLinesWithin(std::size_t written) const {
         return static_cast<std::size_t>(
@@ -148,8 +174,6 @@ class DailyLogWriter {
     std::size_t lines_written_ = 0;
 };
 
-}  // namespace
-
 DailyLogSource SystemDailyLogSource() {
     // The date is asked for every line: the coarse clock is exact enough for
     // it and costs a quarter.
@@ -167,18 +191,39 @@ std::filesystem::path DailyLogDirectory(const std::filesystem::path& current_dir
     return current_directory / "FILE";
 }
 
-void AppendLinesToDailyLog(std::span<const std::string_view> texts, const DailyLogSource& source) {
+DailyLogAppender::DailyLogAppender(DailyLogSource source) : source_(std::move(source)) {}
+
+DailyLogAppender::~DailyLogAppender() = default;
+
+void DailyLogAppender::Append(std::span<const std::string_view> texts) {
     if (texts.empty()) {
         return;
     }
-    DailyLogWriter writer(source);
+    if (!writer_) {
+        writer_ = std::make_unique<Writer>(source_);
+    }
+    for (const std::string_view text : texts) {
+        writer_->Add(text);
+    }
+}
+
+void DailyLogAppender::Finish() {
+    if (writer_) {
+        writer_->Finish();
+    }
+}
+
+std::size_t DailyLogAppender::lines_written() const {
+    return writer_ ? writer_->lines_written() : 0;
+}
+
+void AppendLinesToDailyLog(std::span<const std::string_view> texts, const DailyLogSource& source) {
+    DailyLogAppender appender(source);
     try {
-        for (const std::string_view text : texts) {
-            writer.Add(text);
-        }
-        writer.Finish();
+        appender.Append(texts);
+        appender.Finish();
     } catch (const FileError& error) {
-        throw DailyLogError(error, writer.lines_written(), texts.size());
+        throw DailyLogError(error, appender.lines_written(), texts.size());
     }
 }
 

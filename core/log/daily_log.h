@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -57,5 +58,29 @@ class DailyLogError : public FileError {
 // DailyLogError.
 void AppendLinesToDailyLog(std::span<const std::string_view> texts,
                            const DailyLogSource& source = SystemDailyLogSource());
+
+// The same append made one batch of lines after another, for lines that are
+// found a batch at a time and never all held at once. A line too long for a
+// piece is written from where it lies, under the lock on its own, and taken
+// back whole if its write is cut short. Nothing is created before the first
+// line. Append and Finish throw FileError; after one has thrown, the append
+// is over and lines_written() tells how many lines reached the log.
+class DailyLogAppender {
+  public:
+    explicit DailyLogAppender(DailyLogSource source = SystemDailyLogSource());
+    ~DailyLogAppender();
+    DailyLogAppender(const DailyLogAppender&) = delete;
+    DailyLogAppender& operator=(const DailyLogAppender&) = delete;
+
+    void Append(std::span<const std::string_view> texts);
+    // Writes what is gathered and syncs the day's file.
+    void Finish();
+    std::size_t lines_written() const;
+
+  private:
+    class Writer;
+    DailyLogSource source_;
+    std::unique_ptr<Writer> writer_;
+};
 
 }  // namespace quillfen

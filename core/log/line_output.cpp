@@ -1,8 +1,7 @@
 #include "core/log/line_output.h"
 
-#include <string>
+#include <utility>
 
-#include "core/log/line_pieces.h"
 #include "core/system/file_error.h"
 #include "core/system/posix_file.h"
 
@@ -14,26 +13,53 @@ constexpr std::size_t kLinesFetchedAhead = 16;
 
 }  // namespace
 
-OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
-                     std::span<const std::string_view> lines, std::string_view line_end) {
-    LinePieces pieces(line_end, kPieceBytes);
-    for (std::size_t index = 0; index < lines.size(); ++index) {
+LineWriter::LineWriter(int descriptor, std::filesystem::path name, std::string_view line_end)
+    : descriptor_(descriptor),
+      name_(std::move(name)),
+      line_end_(line_end),
+      pieces_(line_end, kPieceBytes) {}
+
+bool LineWriter::WriteOut(std::string_view bytes) {
+    if (!reader_gone_ && !WriteAllUnlessReaderGone(descriptor_, name_, bytes)) {
+        reader_gone_ = true;
+    }
+    return !reader_gone_;
+}
+
+bool LineWriter::Write(std::span<const std::string_view> lines) {
+    for (std::size_t index = 0; index < lines.size() && !reader_gone_; ++index) {
         // Lines picked out of a long text are each somewhere else in memory:
         // asked for some lines ahead, they have arrived when copied.
         if (index + kLinesFetchedAhead < lines.size()) {
             __builtin_prefetch(lines[index + kLinesFetchedAhead].data());
         }
         const std::string_view line = lines[index];
-        if (pieces.Full(line)) {
-            if (!WriteAllUnlessReaderGone(descriptor, name, pieces.piece())) {
-                return OutputEnd::ReaderGone;
+        if (pieces_.TooLong(line)) {
+            if (WriteOut(pieces_.piece()) && WriteOut(line)) {
+                WriteOut(line_end_);
             }
-            pieces.Clear();
+            pieces_.Clear();
+            continue;
         }
-        pieces.Add(line);
+        if (pieces_.Full(line)) {
+            WriteOut(pieces_.piece());
+            pieces_.Clear();
+        }
+        pieces_.Add(line);
     }
-    return WriteAllUnlessReaderGone(descriptor, name, pieces.piece()) ? OutputEnd::Written
-                                                                      : OutputEnd::ReaderGone;
+    return !reader_gone_;
+}
+
+bool LineWriter::Finish() {
+    WriteOut(pieces_.piece());
+    pieces_.Clear();
+    return !reader_gone_;
+}
+
+OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
+                     std::span<const std::string_view> lines, std::string_view line_end) {
+    LineWriter writer(descriptor, name, line_end);
+    return writer.Write(lines) && writer.Finish() ? OutputEnd::Written : OutputEnd::ReaderGone;
 }
 
 OutputEnd WriteText(int descriptor, const std::filesystem::path& name, std::string_view text) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <map>
 #include <optional>
+#include <span>
 #include <sstream>
 
 #include "core/log/daily_log.h"
@@ -111,6 +112,47 @@ TEST(DailyLogFaultsTest, WriteCutShortLeavesOnlyWholeLines) {
     ASSERT_GT(written, 0u);
     ASSERT_LT(written, lines.size());
     ASSERT_EQ(logged.size(), written);
+    EXPECT_TRUE(std::equal(logged.begin(), logged.end(), lines.begin()));
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+}
+
+TEST(DailyLogFaultsTest, ALongLineCutShortIsTakenBackWhole) {
+    // Lines longer than a piece are written from where they lie, each under
+    // the lock on its own: one cut short must go as a short one does.
+    TempDir dir;
+    const std::vector<std::string> lines = {"a", std::string(100'000, 'x'), "b",
+                                            std::string(100'000, 'y'), "c"};
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = Spawn([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{150'000, 150'000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::size_t written = 0;
+        int code = 1;
+        try {
+            DailyLogAppender appender(SourceIn(dir.path()));
+            const auto views = ViewsOf(lines);
+            appender.Append(std::span(views).first(2));
+            try {
+                appender.Append(std::span(views).subspan(2));
+                appender.Finish();
+            } catch (const FileError& error) {
+                written = appender.lines_written();
+                code = error.code() == std::errc::file_too_large ? 0 : 2;
+            }
+        } catch (...) {
+            code = 4;
+        }
+        return ::write(pipe_ends[1], &written, sizeof written) == sizeof written ? code : 3;
+    });
+    std::size_t written = 0;
+    ASSERT_EQ(::read(pipe_ends[0], &written, sizeof written), sizeof written);
+    ASSERT_EQ(WaitFor(child), 0) << "the writer did not fail with EFBIG";
+    EXPECT_EQ(written, 3u);
+    const std::vector<std::string> logged = SplitCrLfLines(ReadBytes(TodaysLog(dir.path())));
+    ASSERT_EQ(logged.size(), 3u);
     EXPECT_TRUE(std::equal(logged.begin(), logged.end(), lines.begin()));
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
