@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -10,14 +11,16 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/missing_output.h"
 #include "core/compare/missing_lines.h"
 #include "core/compare/near_miss.h"
-#include "core/log/daily_log.h"
+#include "core/compare/text_entries.h"
 #include "core/log/line_output.h"
 #include "core/system/standard_streams.h"
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
+#include "core/text/trim.h"
 #include "ui/text/encoding_text.h"
 #include "ui/text/error_text.h"
 #include "ui/text/file_name.h"
@@ -61,43 +64,62 @@ void WarnOfDoubtfulReading(const QString& name, const quillfen::DecodedText& sid
 // For each missing line that the right file holds in another form, a line on
 // standard error: its line number in the left file, the right one's, and the
 // differences, separated by tabs; letter case is no difference where it
-// does not count.
+// does not count. The lines are taken from the left text again by their
+// numbers, a batch at a time, so that neither side is made into a list:
+// each batch costs one pass over the right text, and a batch holds an eighth
+// as many lines as the right text (65,536 at least), so that the passes cost
+// about what the lines they explain cost.
 void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
-                       std::span<const std::string_view> missing,
+                       const std::vector<bool>& numbers_to_explain,
                        quillfen::LetterCase letter_case) {
-    const std::vector<std::string_view> left = quillfen::LineViewsOf(left_text);
-    const std::vector<std::string_view> right = quillfen::TrimmedLineViewsOf(right_text);
-    auto near = quillfen::FindNearMisses(right, missing, quillfen::UsableThreads());
-    std::vector<std::string> lines;
-    std::size_t left_line = 0;
-    for (std::size_t k = 0; k < missing.size(); ++k) {
-        // The missing lines are the left file's own lines, trimmed, in its order.
-        while (left_line < left.size() && left[left_line].data() + left[left_line].size() <
-                                              missing[k].data() + missing[k].size()) {
-            ++left_line;
+    constexpr std::size_t kFewestInBatch = std::size_t{1} << 16;
+    const unsigned threads = quillfen::ThreadsForTexts(left_text.size() + right_text.size());
+    const quillfen::TextEntries right(right_text, threads);
+    const std::size_t batch_size = std::max(kFewestInBatch, right.size() / 8);
+    quillfen::LineWriter out(quillfen::kStandardError, "standard error", quillfen::NativeLineEnd());
+    std::vector<std::string_view> batch;
+    std::vector<std::size_t> numbers;
+    const auto explain_batch = [&] {
+        auto near = quillfen::FindNearMisses(right, batch, threads);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            if (!near[k]) {
+                continue;
+            }
+            if (letter_case == quillfen::LetterCase::kIgnored) {
+                std::erase_if(near[k]->differences, [](const quillfen::Difference& difference) {
+                    return difference.kind == quillfen::Difference::Kind::kLetterCase;
+                });
+            }
+            if (near[k]->differences.empty()) {
+                continue;
+            }
+            std::string line = std::to_string(numbers[k] + 1) + '\t' +
+                               std::to_string(near[k]->right_index + 1) + '\t';
+            for (std::size_t d = 0; d < near[k]->differences.size(); ++d) {
+                line += (d == 0 ? "" : "; ") +
+                        DescribeDifference(near[k]->differences[d]).toStdString();
+            }
+            const std::string_view view = line;
+            out.Write({&view, 1});
         }
-        if (!near[k]) {
-            continue;
+        batch.clear();
+        numbers.clear();
+    };
+    std::size_t number = 0;
+    quillfen::ForEachLine(left_text, [&](std::string_view line) {
+        if (number < numbers_to_explain.size() && numbers_to_explain[number]) {
+            batch.push_back(quillfen::Trim(line));
+            numbers.push_back(number);
+            if (batch.size() == batch_size) {
+                explain_batch();
+            }
         }
-        if (letter_case == quillfen::LetterCase::kIgnored) {
-            std::erase_if(near[k]->differences, [](const quillfen::Difference& difference) {
-                return difference.kind == quillfen::Difference::Kind::kLetterCase;
-            });
-        }
-        if (near[k]->differences.empty()) {
-            continue;
-        }
-        std::string line =
-            std::to_string(left_line + 1) + '\t' + std::to_string(near[k]->right_index + 1) + '\t';
-        for (std::size_t d = 0; d < near[k]->differences.size(); ++d) {
-            line +=
-                (d == 0 ? "" : "; ") + DescribeDifference(near[k]->differences[d]).toStdString();
-        }
-        lines.push_back(std::move(line));
+        ++number;
+    });
+    if (!batch.empty()) {
+        explain_batch();
     }
-    const std::vector<std::string_view> views(lines.begin(), lines.end());
-    quillfen::WriteLines(quillfen::kStandardError, "standard error", views,
-                         quillfen::NativeLineEnd());
+    out.Finish();
 }
 
 }  // namespace
@@ -136,31 +158,26 @@ int RunMissingCommand(const CommandLine& command_line) {
         }
         const std::string_view left = sides[0]->utf8;
         const std::string_view right = sides[1]->utf8;
-        if (!command_line.count() && !command_line.explain() && !command_line.log()) {
-            // Only the lines out: written as they are found.
-            const auto written =
-                std::move(*right_lines)
-                    .WriteLinesOf(left, quillfen::kStandardOutput, "standard output",
-                                  command_line.crlf() ? "\r\n" : quillfen::NativeLineEnd());
-            return status(written.lines);
-        }
-        const std::vector<std::string_view> missing = std::move(*right_lines).LinesOf(left);
+        MissingOutput output(left,
+                             {.write_lines = !command_line.count(),
+                              .line_end = command_line.crlf() ? "\r\n" : quillfen::NativeLineEnd(),
+                              .log = command_line.log(),
+                              .number_lines = command_line.explain()});
+        std::move(*right_lines)
+            .SendLinesOf(left, quillfen::ThreadsForTexts(left.size() + right.size()), output);
+        right_lines.reset();
+        output.Finish();
         if (command_line.count()) {
-            const std::string count = std::to_string(missing.size());
+            const std::string count = std::to_string(output.count());
             const std::string_view line = count;
             quillfen::WriteLines(quillfen::kStandardOutput, "standard output", {&line, 1},
                                  quillfen::NativeLineEnd());
-        } else {
-            quillfen::WriteLines(quillfen::kStandardOutput, "standard output", missing,
-                                 command_line.crlf() ? "\r\n" : quillfen::NativeLineEnd());
         }
         if (command_line.explain()) {
-            ExplainNearMisses(left, right, missing, selection.letter_case);
+            ExplainNearMisses(left, right, output.numbered(), selection.letter_case);
         }
-        if (command_line.log()) {
-            quillfen::AppendLinesToDailyLog(missing);
-        }
-        return status(missing.size());
+        output.ThrowIfLogFailed();
+        return status(output.count());
     } catch (const std::exception& error) {
         WriteError(DescribeErrorOnOneLine(error));
         return 2;

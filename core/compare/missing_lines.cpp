@@ -1,8 +1,6 @@
 #include "core/compare/missing_lines.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -10,7 +8,6 @@
 #include "core/compare/distinct_lines.h"
 #include "core/compare/entry_lists.h"
 #include "core/compare/line_hash.h"
-#include "core/log/line_pieces.h"
 #include "core/system/threads.h"
 #include "core/text/line_runs.h"
 #include "core/text/line_splitting.h"
@@ -106,27 +103,34 @@ auto LinesOfRun(std::string_view run) {
     };
 }
 
-// The lines of `run` that `table` lacks or holds, as `wanted` says, written
-// out while they are at hand, each followed by `line_end`, into `pieces` of
-// about 64 KiB (appended, in order; a text grown by doubling would hold twice
-// the memory); returns how many.
-std::size_t WritePickedLines(const LineTable<TextLineKeys>& table, std::string_view run,
-                             Membership wanted, std::string_view line_end,
-                             std::vector<std::string>& pieces) {
-    constexpr std::size_t kPiece = std::size_t{64} << 10;
-    std::size_t count = 0;
-    LinePieces out(line_end, kPiece);
-    table.ForEachPicked(LinesOfRun(run), wanted, [&](std::string_view line) {
-        if (out.Full(line)) {
-            pieces.push_back(out.Take());
-        }
-        out.Add(line);
-        ++count;
-    });
-    if (!out.empty()) {
-        pieces.push_back(out.Take());
+// What SendFoundInOrder takes to find the lines of a run that `table` lacks
+// or holds, as `wanted` says.
+auto PickedLinesOf(const LineTable<TextLineKeys>& table, Membership wanted) {
+    return [&table, wanted](std::string_view run, auto&& emit) {
+        table.ForEachPicked(LinesOfRun(run), wanted, emit);
+    };
+}
+
+// A sink that keeps every line it is given.
+class LineCollector final : public LineSink {
+  public:
+    bool Take(std::span<const std::string_view> lines) override {
+        lines_.insert(lines_.end(), lines.begin(), lines.end());
+        return true;
     }
-    return count;
+    std::vector<std::string_view> Lines() && { return std::move(lines_); }
+
+  private:
+    std::vector<std::string_view> lines_;
+};
+
+// Hands `lines` to `sink` in batches, as SendFoundInOrder would.
+void SendInBatches(std::span<const std::string_view> lines, LineSink& sink) {
+    for (std::size_t at = 0; at < lines.size(); at += ordered_search::kBatch) {
+        if (!sink.Take(lines.subspan(at, std::min(ordered_search::kBatch, lines.size() - at)))) {
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -247,68 +251,22 @@ std::vector<std::string_view> RightTextLines::LinesOf(std::string_view left_text
         return SelectLinesOnThreads(LineViewsOf(left_text), TrimmedLineViewsOf(right_text_),
                                     selection_, threads_);
     }
-    const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
-    std::vector<std::vector<std::string_view>> parts(threads_);
-    RunOnThreads(threads_, [&](unsigned run) {
-        table_->ForEachPicked(LinesOfRun(runs[run]), selection_.lines,
-                              [&](std::string_view line) { parts[run].push_back(line); });
-    });
-    // The parts are joined in the room the table held.
+    LineCollector collector;
+    SendFoundInOrder(left_text, threads_, PickedLinesOf(*table_, selection_.lines), collector);
     table_.reset();
-    std::vector<std::string_view> picked = JoinInOrder(std::move(parts));
+    std::vector<std::string_view> picked = std::move(collector).Lines();
     return selection_.once ? FirstOfEachLine(std::move(picked), selection_.letter_case, threads_)
                            : picked;
 }
 
-RightTextLines::Written RightTextLines::WriteLinesOf(std::string_view left_text, int descriptor,
-                                                     const std::filesystem::path& name,
-                                                     std::string_view line_end) && {
+void RightTextLines::SendLinesOf(std::string_view left_text, unsigned threads, LineSink& sink) && {
     if (!table_ || selection_.once) {
-        const std::vector<std::string_view> lines = std::move(*this).LinesOf(left_text);
-        return {lines.size(), WriteLines(descriptor, name, lines, line_end)};
+        threads_ = std::max(threads, 1u);
+        SendInBatches(std::move(*this).LinesOf(left_text), sink);
+        return;
     }
-    const std::vector<std::string_view> runs = CutIntoLineRuns(left_text, threads_);
-    std::vector<std::size_t> counts(threads_, 0);
-    // The run whose share goes out next; a share that cannot go out (a
-    // failure, the reader gone) stops the ones after it.
-    TakingTurns turn;
-    std::atomic<bool> stopped = false;
-    std::atomic<bool> reader_gone = false;
-    RunOnThreads(threads_, [&](unsigned run) {
-        std::vector<std::string> share;
-        std::exception_ptr failure;
-        try {
-            counts[run] = WritePickedLines(*table_, runs[run], selection_.lines, line_end, share);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        turn.WaitForTurn(run);
-        if (!failure && !stopped) {
-            try {
-                for (const std::string& piece : share) {
-                    if (WriteText(descriptor, name, piece) == OutputEnd::ReaderGone) {
-                        reader_gone = true;
-                        stopped = true;
-                        break;
-                    }
-                }
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        }
-        if (failure) {
-            stopped = true;
-        }
-        turn.PassTurnTo(run + 1);
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    });
-    std::size_t lines = 0;
-    for (const std::size_t count : counts) {
-        lines += count;
-    }
-    return {lines, reader_gone ? OutputEnd::ReaderGone : OutputEnd::Written};
+    SendFoundInOrder(left_text, threads, PickedLinesOf(*table_, selection_.lines), sink);
+    table_.reset();
 }
 
 }  // namespace quillfen

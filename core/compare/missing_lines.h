@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -9,7 +8,7 @@
 #include "core/compare/case_folding.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
-#include "core/log/line_output.h"
+#include "core/compare/ordered_search.h"
 #include "core/pane/pane_snapshot.h"
 
 namespace quillfen {
@@ -91,23 +90,15 @@ class RightTextLines {
                    const LineSelection& selection = {});
 
     // The lines of `left_text` that the selection asks for, as views into
-    // `left_text`, found on the same threads. Uses the table up, so that the
-    // result can take its room.
+    // `left_text`, found on the same threads. Uses the table up.
     std::vector<std::string_view> LinesOf(std::string_view left_text) &&;
 
-    struct Written {
-        std::size_t lines = 0;
-        OutputEnd end = OutputEnd::Written;
-    };
-
-    // Writes the lines that LinesOf gives to `descriptor` (`name` in
-    // errors), each followed by `line_end`. Each thread writes its share as
-    // soon as the shares before it are out, so that the writing overlaps the
-    // search and no list of the lines is kept (but for a selection of each
-    // line once, which needs them all first). Throws FileError(Write) as
-    // WriteLines does. Uses the table up.
-    Written WriteLinesOf(std::string_view left_text, int descriptor,
-                         const std::filesystem::path& name, std::string_view line_end) &&;
+    // The same lines, found on `threads` threads, handed to `sink` as they
+    // are found, in order, a batch at a time (see SendFoundInOrder): no list
+    // of them is kept, but for a selection of each line once, which needs
+    // them all first. Uses the table up, and gives its room back before
+    // returning.
+    void SendLinesOf(std::string_view left_text, unsigned threads, LineSink& sink) &&;
 
   private:
     std::string_view right_text_;

@@ -16,6 +16,7 @@
 #include "core/compare/line_hash.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
+#include "core/compare/text_entries.h"
 #include "core/system/threads.h"
 #include "core/text/trim.h"
 
@@ -589,6 +590,12 @@ std::vector<std::optional<NearMiss>> FindNearMisses(const PaneSnapshot& right,
                                                     std::span<const std::string_view> missing,
                                                     unsigned threads, const std::stop_token& stop) {
     return FindNearMissesIn(SnapshotEntries(right), missing, threads, stop);
+}
+
+std::vector<std::optional<NearMiss>> FindNearMisses(const TextEntries& right,
+                                                    std::span<const std::string_view> missing,
+                                                    unsigned threads, const std::stop_token& stop) {
+    return FindNearMissesIn(right, missing, threads, stop);
 }
 
 }  // namespace quillfen

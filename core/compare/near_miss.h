@@ -12,6 +12,8 @@
 
 namespace quillfen {
 
+class TextEntries;
+
 // One thing that tells apart two lines of the same loose form; the words for
 // the user are made from it where the user's language is known.
 struct Difference {
@@ -69,6 +71,12 @@ std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_
 
 // The same with `right` read where a pane snapshot's chunks hold it.
 std::vector<std::optional<NearMiss>> FindNearMisses(const PaneSnapshot& right,
+                                                    std::span<const std::string_view> missing,
+                                                    unsigned threads = 1,
+                                                    const std::stop_token& stop = {});
+
+// The same with `right` read where a text holds it.
+std::vector<std::optional<NearMiss>> FindNearMisses(const TextEntries& right,
                                                     std::span<const std::string_view> missing,
                                                     unsigned threads = 1,
                                                     const std::stop_token& stop = {});

@@ -62,9 +62,4 @@ OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
     return writer.Write(lines) && writer.Finish() ? OutputEnd::Written : OutputEnd::ReaderGone;
 }
 
-OutputEnd WriteText(int descriptor, const std::filesystem::path& name, std::string_view text) {
-    return WriteAllUnlessReaderGone(descriptor, name, text) ? OutputEnd::Written
-                                                            : OutputEnd::ReaderGone;
-}
-
 }  // namespace quillfen

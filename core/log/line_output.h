@@ -45,7 +45,4 @@ class LineWriter {
 OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
                      std::span<const std::string_view> lines, std::string_view line_end);
 
-// Writes `text` to `descriptor` whole, as WriteLines writes its pieces.
-OutputEnd WriteText(int descriptor, const std::filesystem::path& name, std::string_view text);
-
 }  // namespace quillfen

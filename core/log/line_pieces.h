@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace quillfen {
 
@@ -37,8 +36,6 @@ class LinePieces {
     const std::string& piece() const { return piece_; }
     bool empty() const { return piece_.empty(); }
     void Clear() { piece_.clear(); }
-    // Hands the piece over; the next line starts a new one.
-    std::string Take() { return std::exchange(piece_, {}); }
 
   private:
     std::string_view line_end_;

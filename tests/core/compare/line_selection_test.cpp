@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 
 #include "core/compare/distinct_lines.h"
 #include "core/compare/missing_lines.h"
+#include "core/log/line_output.h"
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 #include "core/text/trim.h"
@@ -184,6 +186,22 @@ TEST_P(SelectLinesOnThreadsTest, GivesThePlainAnswer) {
     }
 }
 
+// Writes the lines it is given to a file, as the command line does.
+class WritingSink final : public LineSink {
+  public:
+    explicit WritingSink(int descriptor) : writer_(descriptor, "out", "\n") {}
+    bool Take(std::span<const std::string_view> lines) override {
+        count_ += lines.size();
+        return writer_.Write(lines);
+    }
+    void Finish() { writer_.Finish(); }
+    std::size_t count() const { return count_; }
+
+  private:
+    LineWriter writer_;
+    std::size_t count_ = 0;
+};
+
 TEST_P(SelectLinesOnThreadsTest, WritesOutWhatItFinds) {
     const auto [selection, threads] = GetParam();
     std::mt19937 random(threads + 100);
@@ -195,14 +213,15 @@ TEST_P(SelectLinesOnThreadsTest, WritesOutWhatItFinds) {
     }
     FILE* const file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    const auto written =
-        RightTextLines(right, threads, selection).WriteLinesOf(left, ::fileno(file), "out", "\n");
+    WritingSink sink(::fileno(file));
+    RightTextLines(right, threads, selection).SendLinesOf(left, threads, sink);
+    sink.Finish();
     std::string bytes(static_cast<std::size_t>(::lseek(::fileno(file), 0, SEEK_END)), '\0');
     ASSERT_EQ(::pread(::fileno(file), bytes.data(), bytes.size(), 0),
               static_cast<ssize_t>(bytes.size()));
     std::fclose(file);
     EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(written.lines, PlainAnswer(left, right, selection).size());
+    EXPECT_EQ(sink.count(), PlainAnswer(left, right, selection).size());
 }
 
 std::vector<SelectionOnThreads> EverySelectionOnThreads() {

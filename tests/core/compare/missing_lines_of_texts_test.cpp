@@ -5,18 +5,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "core/compare/missing_lines.h"
-#include "core/system/file_error.h"
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
+#include "tests/support/checking_sink.h"
 #include "tests/support/line_views.h"
 
 namespace quillfen {
 namespace {
+
+using testing::CheckingSink;
 
 using ::testing::ElementsAreArray;
 
@@ -100,33 +105,56 @@ TEST_P(FindMissingLinesOfTextsOnThreadsTest, GivesWhatTheListsGive) {
     }
 }
 
-TEST_P(FindMissingLinesOfTextsOnThreadsTest, WritesOutWhatItFinds) {
-    // Each thread's share goes out as soon as the ones before it have: the
-    // bytes must be the lines in order all the same.
+TEST_P(FindMissingLinesOfTextsOnThreadsTest, SendsWhatItFindsInOrderInBatches) {
+    // Runs are searched on several threads at once and each hands its lines
+    // on in its turn: the lines must come in order all the same.
     std::mt19937 random(GetParam() + 100);
-    const std::string left = RandomText(random, 100'000);
+    const std::string left = RandomText(random, 300'000);
     const std::string right = RandomText(random, 100'000);
-    std::string expected;
-    for (const std::string& line : ListAnswer(left, right)) {
-        expected += line + "\r\n";
-    }
-    FILE* const file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    const auto written =
-        RightTextLines(right, GetParam()).WriteLinesOf(left, ::fileno(file), "out", "\r\n");
-    std::string bytes(static_cast<std::size_t>(::lseek(::fileno(file), 0, SEEK_END)), '\0');
-    ASSERT_EQ(::pread(::fileno(file), bytes.data(), bytes.size(), 0),
-              static_cast<ssize_t>(bytes.size()));
-    std::fclose(file);
-    EXPECT_EQ(bytes, expected);
-    EXPECT_EQ(written.lines, ListAnswer(left, right).size());
-    EXPECT_EQ(written.end, OutputEnd::Written);
+    CheckingSink sink;
+    RightTextLines(right, GetParam()).SendLinesOf(left, GetParam(), sink);
+    EXPECT_EQ(sink.lines(), ListAnswer(left, right));
+    EXPECT_GT(sink.batches(), 2u);
 }
 
-TEST_P(FindMissingLinesOfTextsOnThreadsTest, AFailedWriteIsThrownOnceEveryShareIsDone) {
+TEST_P(FindMissingLinesOfTextsOnThreadsTest, ASinkThatSaysStopIsGivenNoMore) {
     std::mt19937 random(GetParam());
-    const std::string left = RandomText(random, 50'000);
-    EXPECT_THROW(RightTextLines("x\n", GetParam()).WriteLinesOf(left, -1, "out", "\n"), FileError);
+    const std::string left = RandomText(random, 300'000);
+    CheckingSink sink(2);
+    RightTextLines("x\n", GetParam()).SendLinesOf(left, GetParam(), sink);
+    EXPECT_EQ(sink.batches(), 2u);
+    const std::vector<std::string> all = ListAnswer(left, "x\n");
+    ASSERT_LE(sink.lines().size(), all.size());
+    EXPECT_TRUE(std::equal(sink.lines().begin(), sink.lines().end(), all.begin()));
+}
+
+TEST_P(FindMissingLinesOfTextsOnThreadsTest, ASinkThatThrowsStopsTheSearchAndIsThrown) {
+    std::mt19937 random(GetParam());
+    const std::string left = RandomText(random, 300'000);
+    CheckingSink sink(3, true);
+    EXPECT_THROW(RightTextLines("x\n", GetParam()).SendLinesOf(left, GetParam(), sink),
+                 std::runtime_error);
+    EXPECT_EQ(sink.batches(), 3u);
+}
+
+TEST(FindMissingLinesOfTextsTest, AHugeMissingLineIsSentWhereItLies) {
+    const std::string left = "a\n" + std::string(std::size_t{3} << 20, 'x') + "\nb\n";
+    std::vector<const char*> starts;
+    class Starts final : public LineSink {
+      public:
+        explicit Starts(std::vector<const char*>& starts) : starts_(starts) {}
+        bool Take(std::span<const std::string_view> lines) override {
+            for (const std::string_view line : lines) {
+                starts_.push_back(line.data());
+            }
+            return true;
+        }
+
+      private:
+        std::vector<const char*>& starts_;
+    } collect(starts);
+    RightTextLines("a\nb\n", 4).SendLinesOf(left, 4, collect);
+    EXPECT_THAT(starts, ElementsAreArray({left.data() + 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOfTextsOnThreadsTest,
