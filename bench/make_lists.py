@@ -4,7 +4,10 @@
 For each size N it writes a_N.txt and b_N.txt (UTF-8, LF): about 25 bytes a
 line, Korean and ASCII mixed, with leading and trailing blanks, blank lines and
 duplicates in A; B holds about 90% of A's lines, shuffled, plus lines of its
-own. For the largest size it also writes a CP949 copy and a CRLF copy of A.
+own. b_N_cased.txt is B with the case of the ASCII letters turned round in
+one line in five (Hangul has none): --ignore-case finds in it what --missing
+finds in B. For the largest size it also writes a CP949 copy and a CRLF copy
+of A.
 """
 import argparse
 import pathlib
@@ -52,6 +55,10 @@ def main():
         rng.shuffle(right)
         write(args.directory / f"a_{size}.txt", left)
         write(args.directory / f"b_{size}.txt", right)
+        # From a generator of its own, so that A and B stay as they were.
+        case_rng = random.Random(args.seed + size + 1)
+        write(args.directory / f"b_{size}_cased.txt",
+              [line.swapcase() if case_rng.random() < 0.2 else line for line in right])
         if size == max(sizes):
             write(args.directory / f"a_{size}_cp949.txt", left, encoding="cp949")
             write(args.directory / f"a_{size}_crlf.txt", left, newline="\r\n")

@@ -17,9 +17,12 @@ std::string_view TextLineKeys::LineAt(std::uint32_t start) const {
 }
 
 bool TextLineKeys::Is(std::uint32_t start, std::string_view line) const {
-    if (equality_.ignores_case()) {
-        return equality_.Same(LineAt(start), line);
-    }
+    // Most lines found are found as they stand, also where case is ignored.
+    return IsExactly(start, line) ||
+           (equality_.ignores_case() && SameCaseFolded(LineAt(start), line));
+}
+
+bool TextLineKeys::IsExactly(std::uint32_t start, std::string_view line) const {
     if (line.size() > text_.size() - start || !SameBytes(text_.data() + start, line)) {
         return false;
     }

@@ -85,6 +85,8 @@ class TextLineKeys {
     void PrefetchText(std::uint32_t) const {}
 
   private:
+    bool IsExactly(std::uint32_t start, std::string_view line) const;
+
     std::string_view text_;
     LineEquality equality_;
 };
