@@ -3,7 +3,8 @@
 // line gives; and every near miss it names is a right entry of the same
 // loose form, different as bytes. The same bytes as two texts (before and
 // after the first 0xFF): the extraction over the texts gives what searching
-// the right text's trimmed lines one by one gives.
+// the right text's trimmed lines one by one gives, and so does every other
+// selection (the common lines, each line once, case left out).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/compare/case_folding.h"
 #include "core/compare/missing_lines.h"
 #include "core/compare/near_miss.h"
 #include "core/text/line_splitting.h"
@@ -18,6 +20,32 @@
 #include "tests/support/line_views.h"
 
 namespace {
+
+// What `selection` gives when every left line is searched for in `right`
+// one by one, and in the lines listed before it for once.
+std::vector<std::string_view> SearchedOneByOne(std::string_view left_text,
+                                               const std::vector<std::string_view>& right,
+                                               const quillfen::LineSelection& selection) {
+    const auto same = [&](std::string_view a, std::string_view b) {
+        return selection.letter_case == quillfen::LetterCase::kIgnored
+                   ? quillfen::SameCaseFolded(a, b)
+                   : a == b;
+    };
+    const auto in = [&](const std::vector<std::string_view>& lines, std::string_view line) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](std::string_view other) { return same(other, line); });
+    };
+    std::vector<std::string_view> found;
+    quillfen::ForEachLine(left_text, [&](std::string_view line) {
+        const std::string_view trimmed = quillfen::Trim(line);
+        if (!trimmed.empty() &&
+            in(right, trimmed) == (selection.lines == quillfen::Membership::kHeld) &&
+            !(selection.once && in(found, trimmed))) {
+            found.push_back(trimmed);
+        }
+    });
+    return found;
+}
 
 void CheckTexts(std::string_view bytes) {
     const std::size_t cut = std::min(bytes.find('\xFF'), bytes.size());
@@ -37,6 +65,23 @@ void CheckTexts(std::string_view bytes) {
         if (quillfen::FindMissingLinesOfTextsOnThreads(left_text, right_text, threads) !=
             expected) {
             std::abort();
+        }
+    }
+    // Every selection on one thread, and one of them, by the input's size, on
+    // several (threads cost more than these short inputs).
+    std::size_t number = 0;
+    for (const auto lines : {quillfen::Membership::kLacking, quillfen::Membership::kHeld}) {
+        for (const bool once : {false, true}) {
+            for (const auto letter_case :
+                 {quillfen::LetterCase::kCounts, quillfen::LetterCase::kIgnored}) {
+                const quillfen::LineSelection selection{lines, once, letter_case};
+                const unsigned threads = number++ == bytes.size() % 8 ? 3 : 1;
+                if (quillfen::SelectLinesOfTextsOnThreads(left_text, right_text, selection,
+                                                          threads) !=
+                    SearchedOneByOne(left_text, right, selection)) {
+                    std::abort();
+                }
+            }
         }
     }
 }
