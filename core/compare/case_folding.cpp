@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <stdexcept>
 
 #include "core/compare/ascii_and_hangul.h"
@@ -20,12 +21,15 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 // Folding makes a character at most three times as long (U+0390 becomes
 // three characters of two bytes).
 constexpr std::size_t kMostGrowth = 3;
-// A buffer that grew larger than this for a huge line is given back at its
-// next use.
-constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
+// Room on the stack for the folding of a list's line, which is short.
+constexpr std::size_t kShortRoom = 512;
 
 bool IsAsciiCapital(char byte) {
     return byte >= 'A' && byte <= 'Z';
+}
+
+[[noreturn]] void ThrowFoldingFailed(UErrorCode status) {
+    throw std::runtime_error(std::string("cannot fold the case of a line: ") + u_errorName(status));
 }
 
 void AppendFoldedByIcu(std::string& out, std::string_view piece) {
@@ -42,46 +46,44 @@ void AppendFoldedByIcu(std::string& out, std::string_view piece) {
             continue;
         }
         if (U_FAILURE(status)) {
-            throw std::runtime_error(std::string("cannot fold the case of a line: ") +
-                                     u_errorName(status));
+            ThrowFoldingFailed(status);
         }
         out.resize(start + static_cast<std::size_t>(length));
         return;
     }
 }
 
-// Folds into a buffer of this thread's that outlives the call.
-class FoldingBuffer {
-  public:
-    std::string_view Fold(std::string_view line) {
-        if (text_.capacity() > kKeptRoom) {
-            std::string().swap(text_);
-        }
-        return CaseFolded(line, text_);
-    }
-
-  private:
-    std::string text_;
-};
-
-}  // namespace
-
-std::string_view CaseFolded(std::string_view line, std::string& out) {
+// CaseFolded, made in `room` when the folding fits there, else in `spill`:
+// the lines of a list fold without taking memory. (Buffers kept per thread
+// would spare `spill` only for long lines, and a thread's own objects with a
+// destructor are unsafe under some Windows runtimes.)
+std::string_view FoldedIn(std::string_view line, std::span<char> room, std::string& spill) {
     bool capitals = false;
     if (IsAsciiAndHangul(
             line, [&](std::size_t at) { capitals = capitals || IsAsciiCapital(line[at]); })) {
         if (!capitals) {
             return line;
         }
-        out.assign(line);
-        for (char& byte : out) {
-            if (IsAsciiCapital(byte)) {
-                byte = static_cast<char>(byte - 'A' + 'a');
-            }
-        }
-        return out;
+        char* const out =
+            line.size() <= room.size() ? room.data() : (spill.resize(line.size()), spill.data());
+        std::transform(line.begin(), line.end(), out, [](char byte) {
+            return IsAsciiCapital(byte) ? static_cast<char>(byte - 'A' + 'a') : byte;
+        });
+        return {out, line.size()};
     }
-    out.clear();
+    if (!room.empty() && line.size() <= kPiece) {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t length = icu::CaseMap::utf8Fold(
+            U_FOLD_CASE_DEFAULT, line.data(), static_cast<std::int32_t>(line.size()), room.data(),
+            static_cast<std::int32_t>(room.size()), nullptr, status);
+        if (U_SUCCESS(status)) {
+            return {room.data(), static_cast<std::size_t>(length)};
+        }
+        if (status != U_BUFFER_OVERFLOW_ERROR) {
+            ThrowFoldingFailed(status);
+        }
+    }
+    spill.clear();
     for (std::size_t at = 0; at < line.size();) {
         std::size_t end = std::min(line.size(), at + kPiece);
         // Back to the start of a character: never inside one.
@@ -89,21 +91,30 @@ std::string_view CaseFolded(std::string_view line, std::string& out) {
                (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
             --end;
         }
-        AppendFoldedByIcu(out, line.substr(at, end - at));
+        AppendFoldedByIcu(spill, line.substr(at, end - at));
         at = end;
     }
-    return out;
+    return spill;
+}
+
+}  // namespace
+
+std::string_view CaseFolded(std::string_view line, std::string& out) {
+    return FoldedIn(line, {}, out);
 }
 
 std::uint64_t HashCaseFolded(std::string_view line, std::uint64_t seed) {
-    thread_local FoldingBuffer buffer;
-    return HashLine(buffer.Fold(line), seed);
+    char room[kShortRoom];
+    std::string spill;
+    return HashLine(FoldedIn(line, room, spill), seed);
 }
 
 bool SameCaseFolded(std::string_view a, std::string_view b) {
-    thread_local FoldingBuffer a_buffer;
-    thread_local FoldingBuffer b_buffer;
-    return a_buffer.Fold(a) == b_buffer.Fold(b);
+    char a_room[kShortRoom];
+    char b_room[kShortRoom];
+    std::string a_spill;
+    std::string b_spill;
+    return FoldedIn(a, a_room, a_spill) == FoldedIn(b, b_room, b_spill);
 }
 
 }  // namespace quillfen

@@ -1,8 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <random>
 #include <set>
@@ -213,12 +211,14 @@ TEST_P(SelectLinesOnThreadsTest, WritesOutWhatItFinds) {
     }
     FILE* const file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    WritingSink sink(::fileno(file));
+    WritingSink sink(fileno(file));
     RightTextLines(right, threads, selection).SendLinesOf(left, threads, sink);
     sink.Finish();
-    std::string bytes(static_cast<std::size_t>(::lseek(::fileno(file), 0, SEEK_END)), '\0');
-    ASSERT_EQ(::pread(::fileno(file), bytes.data(), bytes.size(), 0),
-              static_cast<ssize_t>(bytes.size()));
+    // Written past the stream's buffer, read back through it.
+    ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
     std::fclose(file);
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(sink.count(), PlainAnswer(left, right, selection).size());
