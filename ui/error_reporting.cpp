@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "ui/text/error_text.h"
+#include "ui/window_activation.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ void RunReportingErrors(QWidget* parent, const std::function<void()>& handler) {
                         parent);
         box.setObjectName(QStringLiteral("ErrorBox"));
         box.exec();
+        ReactivateAfterDialog(parent);
     }
 }
 
@@ -25,4 +27,5 @@ void ShowInformation(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("InformationBox"));
     box.exec();
+    ReactivateAfterDialog(parent);
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "ui/text/file_name.h"
+#include "ui/window_activation.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ QString ChooseFile(QFileDialog& chooser) {
     for (QCompleter* completer : chooser.findChildren<QCompleter*>()) {
         completer->popup()->hide();
     }
+    ReactivateAfterDialog(chooser.parentWidget());
     if (answer != QDialog::Accepted) {
         return {};
     }
