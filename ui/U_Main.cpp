@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QShortcut>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "ui/pane_capacity.h"
 #include "ui/pane_tooltip.h"
 #include "ui/result_marks.h"
+#include "ui/screen_reader_notice.h"
 #include "ui/text/file_name.h"
 
 namespace {
@@ -53,6 +55,12 @@ QFileDialog& FileChooser(QWidget* parent, QFileDialog*& chooser, const QString& 
     return *chooser;
 }
 
+// A count as the words' plural forms take it.
+int CountInWords(std::size_t count) {
+    constexpr auto kMost = static_cast<std::size_t>(INT_MAX);
+    return static_cast<int>(count < kMost ? count : kMost);
+}
+
 void ShowProgress(QProgressBar& indicator, double fraction) {
     const int span = indicator.maximum() - indicator.minimum();
     indicator.setValue(indicator.minimum() + static_cast<int>(std::lround(fraction * span)));
@@ -65,7 +73,8 @@ TFrm_Main::TFrm_Main(QWidget* parent)
       OpenDialog1(nullptr),
       OpenDialog2(nullptr),
       jobs_(new JobRunner(this)),
-      result_marks_(nullptr) {
+      result_marks_(nullptr),
+      notice_(nullptr) {
     // The icon lives in this library's resources, which a static library
     // must register by hand.
     Q_INIT_RESOURCE(resources);
@@ -74,6 +83,7 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/icons/quillfen.svg")));
     setFixedSize(size());
     move(kDesignedPosition);
+    notice_ = new ScreenReaderNotice(this);
 
     connect(Button1, &QPushButton::clicked, this, &TFrm_Main::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFrm_Main::Button2Click);
@@ -218,11 +228,15 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
                 RunReportingErrors(this, [&] {
                     LoadedFile loaded = outcome();
                     ShowProgress(indicator, kShareOfReadingTheFile);
+                    const std::size_t before = pane.list().Count();
                     pane.AppendLines(std::move(loaded.entries));
+                    const std::size_t added = pane.list().Count() - before;
                     ShowProgress(indicator, 1.0);
+                    const QString file = DisplayedFileName(name.section(u'/', -1));
                     PaneToolTip::Of(pane)->SetNote(
-                        tr("마지막 파일: %1 (%2)")
-                            .arg(DisplayedFileName(name.section(u'/', -1)), loaded.encoding));
+                        tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
+                    notice_->Announce(
+                        tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
                 });
             },
             [&indicator](double fraction) { ShowProgress(indicator, fraction); });
@@ -281,6 +295,8 @@ void TFrm_Main::AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
             }
             if (result.Count() > 0) {
                 MarkNearMissesInResult(result, right);
+            } else {
+                AnnounceComparison(0, 0);
             }
         });
 }
@@ -291,6 +307,7 @@ void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
         QStringLiteral("near misses"),
         [result, right](JobControl& control) { return FindNearMissMarks(result, right, control); },
         [this, result, right](const auto& outcome) {
+            std::size_t near_misses = 0;
             RunReportingErrors(this, [&] {
                 NearMissMarks found = outcome();
                 // Marks belong to the panes they were found in.
@@ -299,6 +316,7 @@ void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
                     return;
                 }
                 result_marks_->Set(std::move(found.marks));
+                near_misses = found.near_misses;
                 if (found.near_misses > 0) {
                     PaneToolTip::Of(*Memo3)->SetNote(
                         tr("마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)")
@@ -306,5 +324,18 @@ void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
                             .arg(found.near_misses));
                 }
             });
+            AnnounceComparison(result.Count(), near_misses);
         });
+}
+
+void TFrm_Main::AnnounceComparison(std::size_t found, std::size_t near_misses) {
+    if (found == 0) {
+        notice_->Announce(tr("없는 줄이 없습니다"));
+        return;
+    }
+    QString news = tr("없는 줄 %n줄", nullptr, CountInWords(found));
+    if (near_misses > 0) {
+        news += tr(" (그중 %n줄은 오른쪽에 다른 꼴로 있음)", nullptr, CountInWords(near_misses));
+    }
+    notice_->Announce(news);
 }

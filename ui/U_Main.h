@@ -13,6 +13,7 @@ class ResultMarks;
 class QFileDialog;
 class ListPane;
 class QProgressBar;
+class ScreenReaderNotice;
 
 // The program's one window: a left and a right pane, each with its load button,
 // progress indicator and list, and the result pane below them. Loading a file
@@ -78,11 +79,14 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // that only look blank.
     void MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
                                 const quillfen::PaneSnapshot& right);
+    // Tells screen readers what the comparison found, once its work is done.
+    void AnnounceComparison(std::size_t found, std::size_t near_misses);
 
     QFileDialog* OpenDialog1;
     QFileDialog* OpenDialog2;
     JobRunner* jobs_;
     ResultMarks* result_marks_;
+    ScreenReaderNotice* notice_;
     std::deque<WaitingLoad> waiting_loads_;
     bool working_ = false;
     std::optional<WaitCursor> wait_cursor_;

@@ -487,5 +487,30 @@ The lines that the left list has and the right list lacks.</translation>
         <source>마지막 비교에서 찾은 줄: %1 (그중 %2줄은 오른쪽에 다른 꼴로 있음)</source>
         <translation>Lines found by the last comparison: %1 (%2 of them are on the right in another form)</translation>
     </message>
+    <message numerus="yes">
+        <source>%1: %n줄을 불러왔습니다</source>
+        <translation>
+            <numerusform>%1: %n line loaded</numerusform>
+            <numerusform>%1: %n lines loaded</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>없는 줄이 없습니다</source>
+        <translation>No lines missing</translation>
+    </message>
+    <message numerus="yes">
+        <source>없는 줄 %n줄</source>
+        <translation>
+            <numerusform>%n line missing</numerusform>
+            <numerusform>%n lines missing</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (그중 %n줄은 오른쪽에 다른 꼴로 있음)</source>
+        <translation>
+            <numerusform> (%n of them is on the right in another form)</numerusform>
+            <numerusform> (%n of them are on the right in another form)</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>
