@@ -15,7 +15,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # clients_test reads the program and the artifact folder from sys.argv.
 import pyatspi  # noqa: E402
-from clients_test import Window, pump, run, set_text, shot, text_of, wait_for, write  # noqa: E402
+from clients_test import (ARTIFACTS, Window, pump, run, set_text, shot, text_of,  # noqa: E402
+                          wait_for, write)
 from orca_speech import OrcaSpeech  # noqa: E402
 
 SPEECH = OrcaSpeech()
@@ -30,6 +31,58 @@ def press(*keys):
     mark = SPEECH.mark()
     run("xdotool", "key", *keys)
     return mark
+
+
+def write_for_the_chooser(name, data):
+    """A file to type into a chooser, in a folder that nothing else writes to.
+    The chooser watches every folder that a typed name passes through, and
+    tells screen readers of each change there, hidden or not; in a busy
+    folder (the machine's /tmp, where other programs come and go) that is a
+    stream of events that would keep Orca from ever going quiet. (Beside the
+    artifacts, not among them: the program's own log is written there.)"""
+    folder = ARTIFACTS + "-chosen"
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    with open(path, "wb") as file:
+        file.write(data)
+    return path
+
+
+def ending(tail):
+    """An utterance that ends with `tail`, whatever Orca says before it (the
+    role it names, say)."""
+    def matches(text):
+        return text.endswith(tail)
+    matches.__doc__ = "... " + tail
+    return matches
+
+
+def focused_text_field(app):
+    return pyatspi.findDescendant(app, lambda o: o.getRoleName() == "text" and
+                                  o.getState().contains(pyatspi.STATE_FOCUSED))
+
+
+def choose_by_keys(window, path):
+    """Space on the focused load button opens its chooser, which Orca names;
+    the path is typed into its name field and confirmed with Return. The mark
+    before Return is given back."""
+    mark = press("space")
+    said_after(mark, ending("File name: text."))
+    field = wait_for("the chooser's name field", lambda: focused_text_field(window.app))
+    SPEECH.wait_quiet()
+    run("xdotool", "type", "--delay", "20", path)
+    wait_for("the typed name", lambda: text_of(field) == path)
+    SPEECH.wait_quiet()
+    return press("Return")
+
+
+def load_by_keys(window, path, button, lines):
+    """Loads `path` with the focused button's chooser; Orca follows the focus
+    back to the button and tells the load with its count."""
+    mark = choose_by_keys(window, path)
+    said_after(mark, "Quillfen.")
+    said_after(mark, button + " push button.")
+    said_after(mark, ending("%s: %d줄을 불러왔습니다." % (os.path.basename(path), lines)))
 
 
 # --- the checks ---------------------------------------------------------------
@@ -106,10 +159,40 @@ def check_the_result_pane_is_spoken_whole(name):
         window.close()
 
 
+def check_the_chooser_gives_the_focus_back_without_a_window_manager(name):
+    # Nothing here activates a window but the programs themselves: once the
+    # chooser is gone, the window takes the keyboard back, and Orca follows.
+    path = write_for_the_chooser(name + ".txt", "\n".join(LINES).encode() + b"\n")
+    window, _ = window_heard(name)
+    try:
+        said_after(press("Tab"), "왼쪽 목록에 파일 불러오기 push button.")
+        load_by_keys(window, path, "왼쪽 목록에 파일 불러오기", len(LINES))
+        said_after(press("Tab"), "오른쪽 목록 text.")
+    finally:
+        window.close()
+
+
+def check_a_comparison_is_heard_where_the_focus_is(name):
+    window, _ = window_heard(name)
+    try:
+        set_text(window.left, "apple\nbanana\n\napple\n")
+        set_text(window.right, "banana\n")
+        SPEECH.wait_quiet()
+        said_after(press("F5"), ending("없는 줄 2줄."))
+        set_text(window.right, "banana\napple\n")
+        SPEECH.wait_quiet()
+        said_after(press("ctrl+Return"), ending("없는 줄이 없습니다."))
+        assert window.left.getState().contains(pyatspi.STATE_FOCUSED), "the focus moved"
+    finally:
+        window.close()
+
+
 def main():
     checks = [
         check_every_line_is_spoken_whole,
         check_the_result_pane_is_spoken_whole,
+        check_the_chooser_gives_the_focus_back_without_a_window_manager,
+        check_a_comparison_is_heard_where_the_focus_is,
     ]
     passed = failed = 0
     for check in checks:

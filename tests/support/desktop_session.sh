@@ -2,22 +2,26 @@
 # Runs a command in a private desktop session of its own, as a user's desktop
 # has one: an X server (Xvfb), a D-Bus session bus, the accessibility bus that
 # screen readers listen on, with --ibus the ibus input method with its
-# Hangul engine (2-set layout) selected, and with --orca the Orca screen reader,
-# speaking through speech-dispatcher into ALSA's null device. Qt programs
+# Hangul engine (2-set layout) selected, with --orca the Orca screen reader,
+# speaking through speech-dispatcher into ALSA's null device, and with
+# --openbox the openbox window manager, which activates and focuses windows
+# as a desktop's does (without it, nothing does but the programs). Qt programs
 # started inside use X11, talk to screen readers and, with --ibus, take Korean
 # input through ibus. With --orca, QUILLFEN_ORCA_LOG names Orca's debug log,
 # whose "SPEECH OUTPUT" lines are what it says (tests/support/orca_speech.py
 # reads them).
-# Usage: desktop_session.sh [--ibus] [--orca] COMMAND [ARGS...]
+# Usage: desktop_session.sh [--ibus] [--orca] [--openbox] COMMAND [ARGS...]
 set -euo pipefail
 
 options=()
 with_ibus=0
 with_orca=0
-while [[ ${1:-} == --ibus || ${1:-} == --orca ]]; do
+with_openbox=0
+while [[ ${1:-} == --ibus || ${1:-} == --orca || ${1:-} == --openbox ]]; do
   options+=("$1")
   [[ $1 == --ibus ]] && with_ibus=1
   [[ $1 == --orca ]] && with_orca=1
+  [[ $1 == --openbox ]] && with_openbox=1
   shift
 done
 
@@ -46,6 +50,14 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > "$XDG_RUNTIME_DIR/xvfb.
 pids+=($!)
 wait_for 10 test -s "$XDG_RUNTIME_DIR/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$XDG_RUNTIME_DIR/display")"
+
+if ((with_openbox)); then
+  openbox --sm-disable > "$XDG_RUNTIME_DIR/openbox.log" 2>&1 &
+  pids+=($!)
+  # It has taken the screen once it names itself on the root window.
+  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { echo "openbox did not start" >&2; cat "$XDG_RUNTIME_DIR/openbox.log" >&2; exit 1; }
+fi
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately > "$XDG_RUNTIME_DIR/atspi.log" 2>&1 &
 pids+=($!)
