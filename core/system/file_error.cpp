@@ -14,6 +14,8 @@ class FileProblemCategoryImpl : public std::error_category {
                 return "Not a regular file";
             case FileProblem::LockedByAnotherProgram:
                 return "Locked by another program";
+            case FileProblem::ChangedWhileRead:
+                return "Changed by another program while being read";
         }
         return "Unknown problem";
     }

@@ -10,7 +10,7 @@ namespace quillfen {
 enum class FileOperation { Open, Read, CreateDirectory, Write, Close };
 
 // Reasons the program itself finds, beyond the system's errno values.
-enum class FileProblem { NotRegularFile = 1, LockedByAnotherProgram };
+enum class FileProblem { NotRegularFile = 1, LockedByAnotherProgram, ChangedWhileRead };
 
 const std::error_category& FileProblemCategory();
 std::error_code make_error_code(FileProblem problem);

@@ -20,6 +20,8 @@ constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
 constexpr std::size_t kParallelReadPiece = std::size_t{2} << 20;
 constexpr std::size_t kReadOnThreadsFrom = std::size_t{4} << 20;
 
+std::atomic<SizeTakenHook> size_taken_hook = nullptr;
+
 // Reads from `descriptor` at `offset` until `bytes` is full or the end;
 // returns how many bytes came.
 std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
@@ -73,6 +75,10 @@ std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, 
 
 }  // namespace
 
+void SetSizeTakenHook(SizeTakenHook hook) {
+    size_taken_hook = hook;
+}
+
 std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
                       const ProgressCallback& progress) {
     const DescriptorFacts facts = DescribeDescriptor(descriptor, path);
@@ -80,6 +86,9 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
     // A regular file is read from where its descriptor stands (standard input
     // may be one, partly read already), and left standing at the end.
     const std::uint64_t start = regular ? DescriptorOffset(descriptor, path) : 0;
+    if (const SizeTakenHook hook = size_taken_hook; hook != nullptr && regular) {
+        hook(path);
+    }
     std::string bytes;
     std::size_t size = 0;
     if (regular) {
@@ -96,6 +105,12 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
                                     static_cast<std::size_t>(start), progress);
             return size;
         });
+        // Short of the size taken: cut by another program while it was read,
+        // unless the size still stands where it was, as for files whose size
+        // their file system overstates (Linux's /sys): then that was all.
+        if (size < expected && DescribeDescriptor(descriptor, path).size != facts.size) {
+            throw FileError(FileOperation::Read, path, FileProblem::ChangedWhileRead);
+        }
         char next = 0;
         if (size < expected ||
             ReadAt(descriptor, path, {&next, 1}, static_cast<std::size_t>(start) + size) == 0) {

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "core/log/daily_log.h"
+#include "core/system/file_reading.h"
 #include "ui/U_Main.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/lock_elsewhere.h"
@@ -57,6 +58,7 @@ class TestMainWindow : public QObject {
     void missingFileShowsTheBoxAndChangesNothing();
     void unreadableFileShowsTheErrorAndKeepsThePane_data();
     void unreadableFileShowsTheErrorAndKeepsThePane();
+    void fileCutWhileReadShowsTheErrorAndKeepsThePane();
 
     void clickOnLeftPaneListsMissingLinesAndLogsThem_data();
     void clickOnLeftPaneListsMissingLinesAndLogsThem();
@@ -430,6 +432,42 @@ void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
     QCOMPARE(box.title, QStringLiteral("Quillfen"));
     QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
     QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QCOMPARE(pane->toPlainText(), QStringLiteral("kept\n"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(window_->isVisible());
+}
+
+void TestMainWindow::fileCutWhileReadShowsTheErrorAndKeepsThePane() {
+    // Another program cuts the file to a few bytes, inside its second line,
+    // right after its size was taken.
+    struct CutWhenSizeTaken {
+        CutWhenSizeTaken() {
+            quillfen::SetSizeTakenHook(
+                [](const std::filesystem::path& path) { std::filesystem::resize_file(path, 10); });
+        }
+        ~CutWhenSizeTaken() { quillfen::SetSizeTakenHook(nullptr); }
+        CutWhenSizeTaken(const CutWhenSizeTaken&) = delete;
+        CutWhenSizeTaken& operator=(const CutWhenSizeTaken&) = delete;
+    };
+    auto* pane = Control<ListPane>("Memo1");
+    pane->setPlainText(QStringLiteral("kept\n"));
+    const QString path =
+        WriteFixture(QStringLiteral("cut.txt"), "line-001\nline-002\nline-003\nline-004\n");
+
+    SeenBox box;
+    TypeIntoNextFileChooser(path);
+    CloseNextMessageBox(box);
+    {
+        const CutWhenSizeTaken cut;
+        ClickButton("Button1");
+        QVERIFY(box.seen);
+    }
+
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QVERIFY2(box.text.startsWith(QStringLiteral("파일을 읽을 수 없습니다")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(path), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("읽는 동안 다른 프로그램이 파일을 바꾸었습니다")),
+             qPrintable(box.text));
     QCOMPARE(pane->toPlainText(), QStringLiteral("kept\n"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(window_->isVisible());

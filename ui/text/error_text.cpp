@@ -31,6 +31,10 @@ QString DescribeReason(const std::error_code& reason) {
         return QCoreApplication::translate(
             "ErrorText", "일반 파일이 아닙니다 (폴더, 장치, 파이프는 읽지 않습니다)");
     }
+    if (reason == quillfen::FileProblem::ChangedWhileRead) {
+        return QCoreApplication::translate("ErrorText",
+                                           "읽는 동안 다른 프로그램이 파일을 바꾸었습니다");
+    }
     if (reason == quillfen::FileProblem::LockedByAnotherProgram) {
         return QCoreApplication::translate("ErrorText",
                                            "다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");

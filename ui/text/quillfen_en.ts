@@ -149,6 +149,10 @@
         <translation>An error occurred:
 </translation>
     </message>
+    <message>
+        <source>읽는 동안 다른 프로그램이 파일을 바꾸었습니다</source>
+        <translation>another program changed the file while it was being read</translation>
+    </message>
 </context>
 <context>
     <name>MissingCommand</name>

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <string>
 
 #include "core/system/file_error.h"
+#include "core/system/file_reading.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -139,6 +142,122 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TempDir&) { return std::filesystem::path("/proc/self/mem"); },
                       FileOperation::Read, std::error_code(EIO, std::generic_category())}),
     [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+
+// Numbered lines, `bytes` long or a little longer.
+std::string NumberedLines(std::size_t bytes) {
+    std::string text;
+    for (int i = 0; text.size() < bytes; ++i) {
+        text += "line-" + std::to_string(i) + "\n";
+    }
+    return text;
+}
+
+// Another program cuts the file to half its size just after its size was
+// taken, as long as the hook is set.
+class CutWhenSizeTaken {
+  public:
+    CutWhenSizeTaken() { SetSizeTakenHook(&CutToHalf); }
+    ~CutWhenSizeTaken() { SetSizeTakenHook(nullptr); }
+    CutWhenSizeTaken(const CutWhenSizeTaken&) = delete;
+    CutWhenSizeTaken& operator=(const CutWhenSizeTaken&) = delete;
+
+  private:
+    static void CutToHalf(const std::filesystem::path& path) {
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    }
+};
+
+void ExpectChangedWhileRead(const std::function<void()>& read, const std::filesystem::path& path) {
+    try {
+        read();
+        ADD_FAILURE() << "no error for " << path;
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation(), FileOperation::Read);
+        EXPECT_EQ(error.code(), make_error_code(FileProblem::ChangedWhileRead));
+        EXPECT_EQ(error.path(), path);
+        EXPECT_THAT(error.what(), HasSubstr(path.string()));
+    }
+}
+
+struct ChangedWhileReadCase {
+    const char* name;
+    std::size_t bytes;
+    // Reads the file as one of the program's readers does.
+    void (*read)(const std::filesystem::path& path);
+};
+
+void PrintTo(const ChangedWhileReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ChangedWhileReadTest : public ::testing::TestWithParam<ChangedWhileReadCase> {};
+
+TEST_P(ChangedWhileReadTest, AFileCutShortIsAReadErrorNotAPart) {
+    const ChangedWhileReadCase& c = GetParam();
+    TempDir dir;
+    const auto file = dir.Write("cut.txt", NumberedLines(c.bytes));
+    const CutWhenSizeTaken cut;
+    ExpectChangedWhileRead([&] { c.read(file); }, file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, ChangedWhileReadTest,
+    ::testing::Values(
+        // The window's load.
+        ChangedWhileReadCase{"PaneLoad", 1000,
+                             [](const std::filesystem::path& path) { ReadTextFileLines(path); }},
+        // The command line's file, small and in pieces on several threads.
+        ChangedWhileReadCase{"CommandLineFile", 1000,
+                             [](const std::filesystem::path& path) { ReadDecodedTextFile(path); }},
+        ChangedWhileReadCase{"CommandLineLargeFile", std::size_t{9} << 20,
+                             [](const std::filesystem::path& path) { ReadDecodedTextFile(path); }},
+        // Standard input redirected from the file.
+        ChangedWhileReadCase{"StandardInputFromAFile", 1000,
+                             [](const std::filesystem::path& path) {
+                                 const int descriptor = ::open(path.c_str(), O_RDONLY);
+                                 ASSERT_GE(descriptor, 0);
+                                 try {
+                                     ReadDecodedText(descriptor, path);
+                                 } catch (...) {
+                                     ::close(descriptor);
+                                     throw;
+                                 }
+                                 ::close(descriptor);
+                             }}),
+    [](const ::testing::TestParamInfo<ChangedWhileReadCase>& info) { return info.param.name; });
+
+TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) {
+    // The first piece read, another program cuts the file inside a line of
+    // the second piece: what came would end in a torn line.
+    TempDir dir;
+    const std::string text = NumberedLines(std::size_t{3} << 20);
+    const auto file = dir.Write("torn.txt", text);
+    const std::size_t cut_at = text.find('\n', std::size_t{5} << 19) + 4;
+    bool cut = false;
+    ExpectChangedWhileRead(
+        [&] {
+            ReadTextFileLines(file, [&](double done) {
+                if (done > 0.0 && !cut) {
+                    std::filesystem::resize_file(file, cut_at);
+                    cut = true;
+                }
+            });
+        },
+        file);
+    EXPECT_TRUE(cut);
+}
+
+TEST(ChangedWhileReadTest, AFileWhoseSizeIsOverstatedIsReadAsItStands) {
+    // Linux's /sys tells 4096 bytes for files that hold a line.
+    const std::filesystem::path online = "/sys/devices/system/cpu/online";
+    std::error_code absent;
+    if (std::filesystem::file_size(online, absent) != 4096) {
+        GTEST_SKIP() << online << " is not there as sysfs has it";
+    }
+    const TextFileLines read = ReadTextFileLines(online);
+    ASSERT_EQ(read.lines.size(), 1u);
+    EXPECT_THAT(std::string(read.lines[0]), ::testing::MatchesRegex("[0-9,-]+"));
+}
 
 TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
     TempDir dir;
