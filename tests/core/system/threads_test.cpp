@@ -60,8 +60,9 @@ TEST_P(RunAsTeamTest, AFailureStopsTheOthersAtTheirNextWaitAndIsRethrown) {
 // others at the next one. Many rounds, since the hang needed a late waker.
 TEST_P(RunAsTeamTest, AFailureRightAfterAWaitStopsEveryThreadAtTheNextWait) {
     const unsigned threads = GetParam();
-    auto rounds = std::async(std::launch::async, [threads] {
-        for (int round = 0; round < 2000; ++round) {
+    std::atomic<int> rounds_done = 0;
+    auto rounds = std::async(std::launch::async, [threads, &rounds_done] {
+        for (int round = 0; round < 2000; ++round, ++rounds_done) {
             std::atomic<int> went_on = 0;
             try {
                 RunAsTeam(threads, [&](TeamThread& me) {
@@ -85,9 +86,15 @@ TEST_P(RunAsTeamTest, AFailureRightAfterAWaitStopsEveryThreadAtTheNextWait) {
         }
         return true;
     });
-    if (rounds.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-        ADD_FAILURE() << "the team hung at a wait after one of its threads failed";
-        std::_Exit(1);
+    // A hang is a round that does not end, however long all the rounds take
+    // together (starting a thread costs a millisecond under Wine).
+    int seen = -1;
+    while (rounds.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        if (rounds_done.load() == seen) {
+            ADD_FAILURE() << "the team hung at a wait after one of its threads failed";
+            std::_Exit(1);
+        }
+        seen = rounds_done.load();
     }
     EXPECT_TRUE(rounds.get());
 }
