@@ -81,3 +81,20 @@ cmake --build --preset windows --parallel "$jobs"
 if ! $packages; then
   exit 0
 fi
+
+# The folder as users get it, stripped; the portable zip of it, and the
+# installer of the same files.
+version=$(sed -n 's/^project(Quillfen VERSION \([0-9.]*\) .*/\1/p' "$repo/CMakeLists.txt")
+out=$repo/build/windows
+stage=$out/stage/quillfen-$version
+rm -rf "$out/stage"
+cmake --install "$out" --prefix "$stage" >/dev/null
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $mingw_triple-strip --strip-unneeded {} +
+zip_file=$out/quillfen-$version-win64.zip
+rm -f "$zip_file"
+(cd "$out/stage" && zip -q -r -9 "$zip_file" "quillfen-$version")
+setup_file=$out/quillfen-$version-setup.exe
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" \
+  -DICON="$out/app/quillfen.ico" -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
+  "$repo/app/windows/installer.nsi"
+echo "Made $zip_file ($(du -h "$zip_file" | cut -f1)) and $setup_file ($(du -h "$setup_file" | cut -f1))"
