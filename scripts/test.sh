@@ -2,7 +2,8 @@
 # Installs what is missing, builds Quillfen, and runs every check: the format
 # check, the release build's tests (core, window, end-to-end, package),
 # clang-tidy over the program's sources, the core and window tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, and the
+# Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,3 +46,19 @@ for fuzzer in decode_split_fuzzer extract_fuzzer pane_edit_fuzzer; do
     -artifact_prefix=build/fuzz/artifacts/ "build/fuzz/corpus/$fuzzer" tests/fuzz/seeds
 done
 echo "fuzz: 3 passed, 0 failed"
+
+# The Windows build, tested under Wine: build-windows.sh cross-builds Qt and
+# ICU once into the cache outside the clone (the longest step from an empty
+# cache, see the README), then the programs, the zip and the installer. Then
+# the core tests under Wine, the command line against the Linux program's
+# --crlf bytes, the window from the zip's folder on Xvfb, and the installer's
+# silent install and uninstall.
+bash scripts/build-windows.sh
+ctest --preset windows
+bash tests/windows/cli_compare.sh build/release/quillfen build/windows/wine.sh \
+  build/windows/quillfen.exe
+windows_version=$(sed -n 's/^project(Quillfen VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+bash tests/windows/window_test.sh build/windows/wine.sh \
+  "build/windows/stage/quillfen-$windows_version" build/windows/window-artifacts
+bash tests/windows/installer_test.sh build/windows/wine.sh \
+  "build/windows/quillfen-$windows_version-setup.exe"
