@@ -41,32 +41,8 @@ PosixFile OpenRegularFile(const std::filesystem::path& path, int flags) {
 
 }  // namespace
 
-PosixFile::PosixFile(PosixFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
-
-PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-PosixFile::~PosixFile() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
-
-void PosixFile::Close() {
-    const int descriptor = std::exchange(descriptor_, -1);
-    // After close() fails the descriptor is gone all the same: never retry it.
-    if (descriptor >= 0 && ::close(descriptor) != 0 && errno != EINTR) {
-        ThrowLastError(FileOperation::Close, path_);
-    }
+bool CloseDescriptor(int descriptor) {
+    return ::close(descriptor) == 0 || errno == EINTR;
 }
 
 PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {

@@ -34,6 +34,10 @@ class PosixFile {
     std::filesystem::path path_;
 };
 
+// Closes `descriptor`; false, with the reason in errno, when the system
+// reports a failure. The descriptor is gone either way.
+bool CloseDescriptor(int descriptor);
+
 // Opens `path` for reading and refuses anything that is not a regular file, so
 // that a FIFO or a device never blocks the caller. Throws FileError(Open).
 PosixFile OpenRegularFileForReading(const std::filesystem::path& path);

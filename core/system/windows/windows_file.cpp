@@ -112,32 +112,8 @@ void WriteToConsole(HANDLE handle, const std::filesystem::path& name, std::strin
 
 }  // namespace
 
-PosixFile::PosixFile(PosixFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
-
-PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            ::_close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-PosixFile::~PosixFile() {
-    if (descriptor_ >= 0) {
-        ::_close(descriptor_);
-    }
-}
-
-void PosixFile::Close() {
-    const int descriptor = std::exchange(descriptor_, -1);
-    if (descriptor >= 0 && ::_close(descriptor) != 0) {
-        throw FileError(FileOperation::Close, path_,
-                        std::error_code(errno, std::generic_category()));
-    }
+bool CloseDescriptor(int descriptor) {
+    return ::_close(descriptor) == 0;
 }
 
 PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {
