@@ -76,27 +76,4 @@ class OneTimeGate {
     bool open_ = false;
 };
 
-// Lets threads numbered 0, 1, 2... go one after another, in that order, for
-// the part of their work that must keep it; a mutex and a condition variable
-// for the same reason as TeamBarrier (std::atomic's wait lost wake-ups too).
-class TakingTurns {
-  public:
-    void WaitForTurn(unsigned mine) {
-        std::unique_lock lock(mutex_);
-        turn_changed_.wait(lock, [&] { return turn_ == mine; });
-    }
-    void PassTurnTo(unsigned next) {
-        {
-            const std::lock_guard lock(mutex_);
-            turn_ = next;
-        }
-        turn_changed_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable turn_changed_;
-    unsigned turn_ = 0;
-};
-
 }  // namespace quillfen
