@@ -34,9 +34,12 @@ namespace ordered_search {
 // kWaitingRuns; a run that finds more waits for its turn and hands them on
 // as it finds them. So what is found is never all held at once, and a thread
 // held up somewhere (the machine busy with other work) holds up the others
-// only once they are that far ahead.
+// only once they are that far ahead. A batch is as many lines as a run of
+// list lines holds (about 10,000 of 25 bytes), so that a search that finds
+// nearly every line (the common lines) seldom waits for turns: with 4,096,
+// --common took twice the time of --missing.
 inline constexpr std::size_t kRunBytes = std::size_t{256} << 10;
-inline constexpr std::size_t kBatch = 4096;
+inline constexpr std::size_t kBatch = 32768;
 inline constexpr std::size_t kWaitingLines = std::size_t{1} << 18;
 inline constexpr std::size_t kWaitingRuns = 1024;
 

@@ -96,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(ThreadsAndDensity, SendFoundInOrderTest,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, UsableThreads(), 16u),
                                             ::testing::Values(std::size_t{1}, std::size_t{1000})));
 
+TEST(SendFoundInOrderTest, ARunThatFindsMoreThanABatchHandsItOnInItsTurn) {
+    // Runs of lines of at most 8 bytes, each run twice as long as a batch of
+    // them, every line found.
+    const std::string text = Numbers(600'000);
+    for (const unsigned threads : {2u, UsableThreads()}) {
+        CheckingSink sink;
+        SendFoundInOrder(text, threads, EveryNth(1), sink, 16 * ordered_search::kBatch);
+        EXPECT_EQ(sink.lines(), Expected(text, 1)) << threads << " threads";
+    }
+}
+
 TEST(SendFoundInOrderTest, NothingFoundIsNothingSent) {
     CheckingSink sink;
     SendFoundInOrder(
