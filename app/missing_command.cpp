@@ -66,13 +66,14 @@ void WarnOfDoubtfulReading(const QString& name, const quillfen::DecodedText& sid
 // differences, separated by tabs; letter case is no difference where it
 // does not count. The lines are taken from the left text again by their
 // numbers, a batch at a time, so that neither side is made into a list:
-// each batch costs one pass over the right text, and a batch holds an eighth
-// as many lines as the right text (65,536 at least), so that the passes cost
-// about what the lines they explain cost.
+// each batch costs one pass over the right text and about 190 bytes a line,
+// so a batch holds an eighth as many lines as the right text has (131,072 at
+// least): about the room that the right text's table gave back, and passes
+// that cost about what the lines they explain cost.
 void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
                        const std::vector<bool>& numbers_to_explain,
                        quillfen::LetterCase letter_case) {
-    constexpr std::size_t kFewestInBatch = std::size_t{1} << 16;
+    constexpr std::size_t kFewestInBatch = std::size_t{1} << 17;
     const unsigned threads = quillfen::ThreadsForTexts(left_text.size() + right_text.size());
     const quillfen::TextEntries right(right_text, threads);
     const std::size_t batch_size = std::max(kFewestInBatch, right.size() / 8);
