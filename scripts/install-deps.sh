@@ -2,16 +2,17 @@
 # Installs the Debian packages that building and running Quillfen need, with
 # --tests those that its tests need too, and with --windows those that the
 # Windows build (scripts/build-windows.sh) and its tests under Wine need.
-# The options may be combined.
-# A package that is already installed is left alone, so a prepared machine does nothing.
+# The options may be combined. What the build needs is what the Debian
+# package's build needs, read from debian/control (its Build-Depends and
+# build-essential), so that the package and this script never disagree.
+# A package that is already installed is left alone, so a prepared machine does
+# nothing, not even an update of apt's lists.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-# What building and starting the program needs.
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins qt6-translations-l10n
-  libicu-dev librsvg2-bin fonts-nanum qt6-l10n-tools
-)
+# What starting the program needs besides its build (the package's Depends and
+# Recommends), and dpkg-dev to check the build's needs against debian/control.
+packages=(dpkg-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n fonts-nanum)
 tests=false
 windows=false
 for option in "$@"; do
@@ -28,9 +29,9 @@ done
 if $tests; then
   packages+=(
     git clang clang-format clang-tidy python3 time
-    libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-    xvfb xdotool imagemagick x11-utils dpkg-dev file
-    debhelper devscripts lintian fakeroot appstream desktop-file-utils man-db mandoc
+    libbenchmark-dev libclang-rt-14-dev
+    xvfb xdotool imagemagick x11-utils file
+    devscripts lintian fakeroot appstream desktop-file-utils man-db mandoc
     bash-completion zsh gawk libxxhash-dev
     dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
     dconf-gsettings-backend dconf-service libglib2.0-bin
@@ -55,10 +56,21 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+build_needs_met() {
+  command -v dpkg-checkbuilddeps >/dev/null && (cd "$root" && dpkg-checkbuilddeps 2>/dev/null)
+}
 
-if ((${#missing[@]} > 0)); then
-  echo "Installing: ${missing[*]}"
+if ((${#missing[@]} > 0)) || ! build_needs_met; then
   if [[ $(id -u) -eq 0 ]]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+  apt_get=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=600 -y -q --no-install-recommends)
+  "${apt_get[@]}" update
+  if ((${#missing[@]} > 0)); then
+    echo "Installing: ${missing[*]}"
+    "${apt_get[@]}" install "${missing[@]}"
+  fi
+  if ! build_needs_met; then
+    echo "Installing the build dependencies of $root/debian/control"
+    "${apt_get[@]}" build-dep "$root"
+  fi
 fi

@@ -157,12 +157,15 @@ check "explain with case ignored names it no more" "" 'APPLE\xC2\xA0\n' 1 $'1\t2
 status=$?
 tally "--help-all lists ours and Qt's options and opens no window" \
   eval '[[ $status == 0 && ! -s err ]] && grep -q -- "--missing" out && grep -q -- "-style" out'
-# Help fits 80 terminal columns, a Hangul syllable taking two.
-widest=$("$program" --help-all | /usr/bin/python3 -c '
-import sys, unicodedata
-print(max(sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
-          for line in sys.stdin.read().splitlines()))')
+# Help fits 80 terminal columns, a Hangul syllable taking two. Its usage line
+# names the program as it was started, as GNU tools do: measured as started
+# by its name, from a folder as deep as a packager's build may be.
+deep=$work/$(printf 'deep%.0s' {1..30})/bin
+mkdir -p "$deep" && cp "$program" "$deep/quillfen"
+(exec -a quillfen "$deep/quillfen" --help-all) > out
+widest=$(wc -L < out)
 tally "help runs to $widest columns" test "$widest" -le 80
+tally "help's usage line names the program as started" grep -q "^[^ ]* quillfen \[" out
 # Help and the version that cannot be written say so.
 for asked in --help --version; do
   "$program" $asked > /dev/full 2> err
