@@ -58,7 +58,7 @@ class JobRunner : public QObject {
     template <typename Result>
     void Start(const QString& name, std::function<Result(JobControl&)> work,
                std::function<void(const std::function<Result()>& outcome)> done,
-               std::function<void(double)> progress = {});
+               const std::function<void(double)>& progress = {});
 
     // Asks the running job to stop at its next report, and drops what it
     // hands back.
@@ -91,7 +91,7 @@ class JobRunner : public QObject {
 template <typename Result>
 void JobRunner::Start(const QString& name, std::function<Result(JobControl&)> work,
                       std::function<void(const std::function<Result()>& outcome)> done,
-                      std::function<void(double)> progress) {
+                      const std::function<void(double)>& progress) {
     StartErased(
         name,
         [work = std::move(work), done = std::move(done)](JobControl& control) -> HandBack {
@@ -113,5 +113,5 @@ void JobRunner::Start(const QString& name, std::function<Result(JobControl&)> wo
                 });
             };
         },
-        std::move(progress));
+        progress);
 }
