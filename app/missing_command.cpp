@@ -32,7 +32,8 @@ const QString kStandardInput = QStringLiteral("-");
 
 quillfen::DecodedText ReadSide(const QString& name) {
     if (name == kStandardInput) {
-        return quillfen::ReadDecodedText(quillfen::kStandardInput, "standard input");
+        return quillfen::ReadDecodedText(quillfen::kStandardInput,
+                                         StandardStreamName(quillfen::kStandardInput));
     }
     return quillfen::ReadDecodedTextFile(FilePath(name));
 }
@@ -77,7 +78,8 @@ void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
     const unsigned threads = quillfen::ThreadsForTexts(left_text.size() + right_text.size());
     const quillfen::TextEntries right(right_text, threads);
     const std::size_t batch_size = std::max(kFewestInBatch, right.size() / 8);
-    quillfen::LineWriter out(quillfen::kStandardError, "standard error", quillfen::NativeLineEnd());
+    quillfen::LineWriter out(quillfen::kStandardError, StandardStreamName(quillfen::kStandardError),
+                             quillfen::NativeLineEnd());
     std::vector<std::string_view> batch;
     std::vector<std::size_t> numbers;
     const auto explain_batch = [&] {
@@ -171,7 +173,8 @@ int RunMissingCommand(const CommandLine& command_line) {
         if (command_line.count()) {
             const std::string count = std::to_string(output.count());
             const std::string_view line = count;
-            quillfen::WriteLines(quillfen::kStandardOutput, "standard output", {&line, 1},
+            quillfen::WriteLines(quillfen::kStandardOutput,
+                                 StandardStreamName(quillfen::kStandardOutput), {&line, 1},
                                  quillfen::NativeLineEnd());
         }
         if (command_line.explain()) {

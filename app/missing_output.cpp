@@ -2,11 +2,13 @@
 
 #include "core/system/standard_streams.h"
 #include "core/text/line_splitting.h"
+#include "ui/text/file_name.h"
 
 MissingOutput::MissingOutput(std::string_view left_text, const Options& options)
     : left_text_(left_text),
       options_(options),
-      standard_output_(quillfen::kStandardOutput, "standard output", options.line_end) {
+      standard_output_(quillfen::kStandardOutput, StandardStreamName(quillfen::kStandardOutput),
+                       options.line_end) {
     if (options.log) {
         log_.emplace();
     }

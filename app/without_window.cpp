@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <system_error>
 
 #include "app/command_line.h"
 #include "app/missing_command.h"
+#include "core/system/file_error.h"
 #include "core/system/standard_streams.h"
+#include "ui/text/error_text.h"
 #include "ui/text/file_name.h"
 
 namespace {
@@ -28,9 +30,12 @@ int ExitAfterStandardOutput(int status) {
     const int reason = errno;
     // A reader that stopped reading (`| head -1`) hears nothing more.
     if (reason != EPIPE) {
-        Print(stderr,
-              QCoreApplication::translate("Program", "quillfen: 표준 출력에 쓸 수 없습니다 (%1)\n")
-                  .arg(QString::fromLocal8Bit(std::strerror(reason))));
+        // Worded as a failed write of the lines is; errno's value, on
+        // Windows too.
+        const quillfen::FileError failure(quillfen::FileOperation::Write,
+                                          StandardStreamName(quillfen::kStandardOutput),
+                                          std::error_code(reason, std::generic_category()));
+        Print(stderr, QStringLiteral("quillfen: %1\n").arg(DescribeErrorOnOneLine(failure)));
     }
     return 2;
 }
@@ -93,8 +98,9 @@ int RunWithoutWindow(const CommandLine& command_line) {
             Print(stdout, QCoreApplication::translate("Program",
                                                       "quillfen %1\n"
                                                       "Copyright (C) 2026 The Quillfen developers\n"
-                                                      "이용 허락: MIT 라이선스 (LICENSE 파일)\n")
-                              .arg(QStringLiteral(QUILLFEN_VERSION)));
+                                                      "이용 허락: MIT 라이선스 (%2)\n")
+                              .arg(QStringLiteral(QUILLFEN_VERSION),
+                                   QStringLiteral(QUILLFEN_LICENSE_FILE)));
             return ExitAfterStandardOutput(0);
         case CommandLine::Action::ListLines:
             return RunMissingCommand(command_line);

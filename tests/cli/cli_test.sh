@@ -101,7 +101,15 @@ check "a device" "" '' 2 "quillfen: 파일을 열 수 없습니다: /dev/zero (�
 check "one file only" "" '' 2 "quillfen: --missing에는 파일이 꼭 두 개" -m left.txt
 check "standard input twice" "" '' 2 "quillfen: 표준 입력(-)은 한쪽에만" -m - -
 check "an option without --missing" "" '' 2 "quillfen: --crlf, --log" --count left.txt
-check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
+# Qt's words are in the language of ours: Korean here, where Qt's Korean is
+# installed, so that one message or help never mixes two languages.
+if [[ -r /usr/share/qt6/translations/qtbase_ko.qm ]]; then
+  check "an unknown option, in Qt's Korean" "" '' 2 "quillfen: 알 수 없는 옵션" --frobnicate
+  "$program" --help > out
+  tally "help has Qt's words in Korean too" grep -q -- "-h, --help *명령행 옵션 도움말" out
+else
+  check "an unknown option" "" '' 2 "quillfen: Unknown option" --frobnicate
+fi
 check "UTF-16 with a flaw: read, and said" "" 'pear\nz\n' 1 \
   "quillfen: flawed16.txt: UTF-16 LE, 깨진 문자가 있는 줄 1줄" -m flawed16.txt apple.txt
 check "a CP949 line after a UTF-8 mark" "" '' 0 "" -m bom-cp949.txt all.txt
@@ -109,7 +117,7 @@ check "UTF-16 LE without a mark" "" '' 0 "" -m hanja-16le.txt hanja.txt
 check "UTF-16 BE without a mark" "" '' 0 "" -m hanja.txt hanja-16be.txt
 check "NUL bytes in a text not known for UTF-16: read, and said" "" 'abc\0def\nxyz\n' 1 \
   "quillfen: nul.txt: UTF-8, NUL 바이트가 있는 줄 1줄 (UTF-16을" -m nul.txt apple.txt
-check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (LICENSE 파일)\n' 0 "" --version
+check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (/usr/share/doc/quillfen/copyright)\n' 0 "" --version
 check "a window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" left.txt all.txt
 check "an empty window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다"
 check "Qt's options are Qt's, not unknown" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" \
@@ -165,14 +173,17 @@ mkdir -p "$deep" && cp "$program" "$deep/quillfen"
 (exec -a quillfen "$deep/quillfen" --help-all) > out
 widest=$(wc -L < out)
 tally "help runs to $widest columns" test "$widest" -le 80
-tally "help's usage line names the program as started" grep -q "^[^ ]* quillfen \[" out
-# Help and the version that cannot be written say so.
-for asked in --help --version; do
+tally "help's usage line names the program as started" grep -q "^[^/]* quillfen \[" out
+# Help, the version and the lines that cannot be written say so, in the
+# same words.
+for asked in --help --version "-m left.txt right-cp949.txt" "-m --count left.txt right-cp949.txt"; do
   "$program" $asked > /dev/full 2> err
   status=$?
   tally "$asked to a full disk (status $status, error: $(head -n 1 err))" \
-    ended_with 2 "quillfen: 표준 출력에 쓸 수 없습니다"
+    ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)"
 done
+check "standard input that cannot be read" folder '' 2 "quillfen: 파일을 읽을 수 없습니다: 표준 입력 (" \
+  -m - all.txt
 check "explain why a line looks present" "" 'apple\n홍길동\xC2\xA0\nzzz\n' 1 $'1\t2\t대소문자' \
   -m --explain near-left.txt near-right.txt
 "$program" -m --explain near-left.txt near-right.txt 2> err > /dev/null
@@ -201,7 +212,7 @@ for closed in '>&-' '<&- >&-'; do
   eval "\"\$program\" -m eight.txt all.txt $closed 2> err"
   status=$?
   tally "with $closed (status $status, error: $(head -n 1 err))" \
-    ended_with 2 "quillfen: 파일에 쓸 수 없습니다: standard output"
+    ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력"
 done
 
 # A reader that stops early: no error text, and the status of the lines.
@@ -258,6 +269,9 @@ in_language en_US.UTF-8 -m left.txt
 tally "an English error" ended_with 2 "quillfen: --missing needs exactly two files"
 in_language en_US.UTF-8 --help
 tally "English help" grep -q "^Compares two lists of lines." out
+env LC_ALL= LANG=en_US.UTF-8 "$program" -m left.txt right-cp949.txt > /dev/full 2> err
+status=$?
+tally "an English write error" ended_with 2 "quillfen: Cannot write to the file: standard output ("
 in_language ko_KR.UTF-8 -m left.txt
 tally "a Korean error" ended_with 2 "quillfen: --missing에는 파일이 꼭 두 개"
 in_language ko_KR.UTF-8 --help
@@ -265,6 +279,11 @@ tally "Korean help" grep -q "^두 줄 목록을 비교합니다." out
 if [[ -r /usr/share/qt6/translations/qtbase_ko.qm ]]; then
   in_language ko_KR.UTF-8 --frobnicate
   tally "Qt's parser in Korean" ended_with 2 "quillfen: 알 수 없는 옵션"
+  # Under POSIX ours stay the Korean source words, and Qt's follow them.
+  in_language POSIX --frobnicate
+  tally "Qt's parser in Korean under POSIX" ended_with 2 "quillfen: 알 수 없는 옵션"
+  in_language en_US.UTF-8 --frobnicate
+  tally "Qt's parser in English" ended_with 2 "quillfen: Unknown option"
 fi
 
 # The shell completions: bash's offers the options and then files; zsh's

@@ -75,6 +75,10 @@ for library in libqt6widgets6 libicu72 qt6-qpa-plugins; do
 done
 grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$package" Recommends)" ||
   fail "does not recommend Qt's translations"
+# The program's own words are Korean: without a font for Hangul they show as
+# boxes, so one of those fonts comes with it, whichever the system has.
+grep -q -E '(^|, )fonts-nanum \| [a-z]' <<<"$depends" ||
+  fail "no dependency on a Hangul font with alternatives: $depends"
 
 # Installed as users get it: on a throwaway machine (CI) or as root; elsewhere
 # the unpacked copy stands in.
@@ -91,6 +95,10 @@ if [[ $(id -u) -eq 0 ]] && ! dpkg-query -W quillfen >/dev/null 2>&1; then
   fi
 fi
 man -l "$manual" 2>/dev/null | grep -q "quillfen" || fail "the manual page does not show"
+# --version names the licence's file as the package installs it.
+licence=$("$program" --version | grep -o '/[^ ()]*' | head -n 1)
+[[ -n $licence && -f $work/root$licence ]] ||
+  fail "--version names no licence file that the package holds: $("$program" --version | tail -n 1)"
 mkdir "$work/run"
 (cd "$work/run" && QT_QPA_PLATFORM=offscreen exec "$program") >"$work/run.log" 2>&1 &
 program_pid=$!

@@ -854,9 +854,10 @@ void TestMainWindow::wordsFollowTheDesktopsLanguage_data() {
                              << "OK"
                              << "Left list"
                              << "The file does not exist";
-    // A language we have no words for keeps the Korean source words.
+    // A language we have no words for keeps the Korean source words, and
+    // Qt's follow them into Korean.
     QTest::newRow("C") << "C"
-                       << "OK"
+                       << "확인"
                        << "왼쪽 목록"
                        << "파일이 존재하지 않습니다";
 }
@@ -867,7 +868,7 @@ void TestMainWindow::wordsFollowTheDesktopsLanguage() {
     QFETCH(QString, left_name);
     QFETCH(QString, no_such_file);
     const Translations translations{QLocale(locale)};
-    if (locale == "ko_KR" && !translations.qt_loaded()) {
+    if (locale != "en_US" && !translations.qt_loaded()) {
         QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
     }
     // The window as the language makes it: its form's words, the code's, Qt's.

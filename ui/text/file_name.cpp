@@ -1,5 +1,6 @@
 #include "ui/text/file_name.h"
 
+#include <QCoreApplication>
 #include <string_view>
 
 #include "core/text/utf8_validation.h"
@@ -78,4 +79,20 @@ QString FileNameOf(const std::filesystem::path& path) {
 #else
     return FileNameFromBytes(QByteArray(path.c_str()));
 #endif
+}
+
+std::filesystem::path StandardStreamName(int descriptor) {
+    QString name;
+    switch (descriptor) {
+        case 0:
+            name = QCoreApplication::translate("FileName", "표준 입력");
+            break;
+        case 1:
+            name = QCoreApplication::translate("FileName", "표준 출력");
+            break;
+        default:
+            name = QCoreApplication::translate("FileName", "표준 오류");
+            break;
+    }
+    return FilePath(name);
 }

@@ -21,3 +21,8 @@ QString DisplayedFileName(const QString& name);
 // characters, and no bytes are kept.
 std::filesystem::path FilePath(const QString& name);
 QString FileNameOf(const std::filesystem::path& path);
+
+// What messages call standard input, output or error (descriptor 0, 1 or 2)
+// where a file's name stands, in the user's language, as a path for the
+// core's errors.
+std::filesystem::path StandardStreamName(int descriptor);

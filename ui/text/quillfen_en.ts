@@ -155,6 +155,21 @@
     </message>
 </context>
 <context>
+    <name>FileName</name>
+    <message>
+        <source>표준 입력</source>
+        <translation>standard input</translation>
+    </message>
+    <message>
+        <source>표준 출력</source>
+        <translation>standard output</translation>
+    </message>
+    <message>
+        <source>표준 오류</source>
+        <translation>standard error</translation>
+    </message>
+</context>
+<context>
     <name>MissingCommand</name>
     <message>
         <source>%1: %2 (그 바이트는 값 그대로 읽었습니다)</source>
@@ -253,30 +268,24 @@
 <context>
     <name>Program</name>
     <message>
-        <source>quillfen: 표준 출력에 쓸 수 없습니다 (%1)
-</source>
-        <translation>quillfen: cannot write to standard output (%1)
-</translation>
-    </message>
-    <message>
         <source>quillfen: 화면이 없어 창을 열 수 없습니다 (DISPLAY도 WAYLAND_DISPLAY도 없습니다). 창 없이 비교하려면 --missing LEFT RIGHT를 쓰십시오.
 </source>
         <translation>quillfen: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). To compare without a window, use --missing LEFT RIGHT.
 </translation>
     </message>
     <message>
+        <source>도움말: quillfen --help</source>
+        <translation>Help: quillfen --help</translation>
+    </message>
+    <message>
         <source>quillfen %1
 Copyright (C) 2026 The Quillfen developers
-이용 허락: MIT 라이선스 (LICENSE 파일)
+이용 허락: MIT 라이선스 (%2)
 </source>
         <translation>quillfen %1
 Copyright (C) 2026 The Quillfen developers
-License: MIT (see the LICENSE file)
+License: MIT (see %2)
 </translation>
-    </message>
-    <message>
-        <source>도움말: quillfen --help</source>
-        <translation>Help: quillfen --help</translation>
     </message>
 </context>
 <context>

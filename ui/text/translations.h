@@ -7,7 +7,8 @@
 // chooser, the command line's errors) in the language of `locale`, for as
 // long as this lives. The program's source words are Korean: they stay when
 // the first language `locale` asks for is one without a translation of ours,
-// and Qt's stay English where Qt has none installed.
+// and then Qt's are Korean too. Qt's stay English where Qt has no
+// translation installed.
 class Translations {
   public:
     explicit Translations(const QLocale& locale);
@@ -15,7 +16,7 @@ class Translations {
     Translations(const Translations&) = delete;
     Translations& operator=(const Translations&) = delete;
 
-    // Whether Qt's translation for the locale was found and is in use.
+    // Whether Qt's translation for the language of ours was found and is in use.
     bool qt_loaded() const { return qt_loaded_; }
     // Whether one of ours was.
     bool ours_loaded() const { return ours_loaded_; }
