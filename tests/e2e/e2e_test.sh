@@ -44,6 +44,10 @@ windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || tru
 other_window() { windows_named "$1" | grep -vx "$main_window" | head -n 1 | grep .; }
 no_other_window() { ! other_window "$1" > /dev/null; }
 
+# The chooser's title is Qt's word, in the language of the program's own:
+# Korean here, where Qt's Korean is installed.
+if [[ -r /usr/share/qt6/translations/qtbase_ko.qm ]]; then chooser_title=열기; else chooser_title=Open; fi
+
 # Clicks at ($1, $2) inside the main window.
 click_at() {
   xdotool mousemove --sync $((window_x + $1)) $((window_y + $2))
@@ -55,15 +59,15 @@ click_at() {
 choose_file() {
   click_at $1
   local chooser
-  chooser=$(wait_for 10 other_window Open) || fail "no file chooser after clicking $1"
+  chooser=$(wait_for 10 other_window "$chooser_title") || fail "no file chooser after clicking $1"
   xdotool windowfocus --sync "$chooser"
   xdotool type --delay 25 "$2"
   sleep 0.5
   xdotool key Return
   # A completion list that was open takes the first Enter.
-  if ! wait_for 3 no_other_window Open; then
+  if ! wait_for 3 no_other_window "$chooser_title"; then
     xdotool key Return
-    wait_for 5 no_other_window Open || fail "the chooser did not take $2"
+    wait_for 5 no_other_window "$chooser_title" || fail "the chooser did not take $2"
   fi
 }
 
@@ -112,7 +116,7 @@ click_at 90 260
 wait_for 10 log_is "$work/expected-twice.txt" || fail "the second click did not log the lines again"
 
 click_at 45 19
-chooser=$(wait_for 10 other_window Open) || fail "no file chooser to cancel"
+chooser=$(wait_for 10 other_window "$chooser_title") || fail "no file chooser to cancel"
 xdotool windowfocus --sync "$chooser"
 xdotool key Escape
 box=$(wait_for 10 other_window Quillfen) || fail "no information box after cancelling"
