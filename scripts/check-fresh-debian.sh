@@ -9,7 +9,7 @@
 #   4. the "Installing" steps, on a second fresh copy: apt-get build-dep,
 #      dpkg-buildpackage, apt install of the .deb, and the installed program.
 # It downloads and builds everything: slow, so not part of scripts/test.sh.
-# Needs root (it calls sudo otherwise), network and about 10 GB in DIR.
+# Needs root (it calls sudo otherwise), network and about 5 GB in DIR.
 # Usage: check-fresh-debian.sh [DIR]   (DIR: build/fresh-debian by default;
 #        anything in it is removed first)
 set -euo pipefail
@@ -147,7 +147,7 @@ step installing-build-dep inside "$installing" \
   "apt-get -o DPkg::Lock::Timeout=600 update && apt-get -o DPkg::Lock::Timeout=600 -y build-dep ./"
 step installing-dpkg-buildpackage inside "$installing" 'dpkg-buildpackage -us -uc -b'
 step installing-apt-install inside "$installing" \
-  'apt-get -o DPkg::Lock::Timeout=600 -y install ../quillfen_*_amd64.deb'
+  'apt -o DPkg::Lock::Timeout=600 -y install ../quillfen_*_amd64.deb'
 step installed-program inside "$installing" \
   'printf "a\nb\n" >/tmp/a && printf "b\n" >/tmp/b && [[ $(quillfen --missing /tmp/a /tmp/b) == a ]] &&
    quillfen --version && ls /usr/share/doc/quillfen/copyright'
