@@ -21,6 +21,12 @@ from orca_speech import OrcaSpeech  # noqa: E402
 
 SPEECH = OrcaSpeech()
 
+# Qt's own words (the chooser's, the boxes' buttons) are in the language of
+# the program's: Korean here, where Qt's Korean is installed.
+QT_IN_KOREAN = os.path.exists("/usr/share/qt6/translations/qtbase_ko.qm")
+CHOOSER_NAME_FIELD = "파일 이름(N): text." if QT_IN_KOREAN else "File name: text."
+OK_BUTTON = "확인 push button." if QT_IN_KOREAN else "OK push button."
+
 
 def said_after(mark, wanted, seconds=10):
     return SPEECH.wait_for(wanted, mark, seconds, idle=pump)
@@ -67,7 +73,7 @@ def choose_by_keys(window, path):
     the path is typed into its name field and confirmed with Return. The mark
     before Return is given back."""
     mark = press("space")
-    said_after(mark, ending("File name: text."))
+    said_after(mark, ending(CHOOSER_NAME_FIELD))
     field = wait_for("the chooser's name field", lambda: focused_text_field(window.app))
     SPEECH.wait_quiet()
     run("xdotool", "type", "--delay", "20", path)

@@ -18,8 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # clients_test reads the program and the artifact folder from sys.argv.
 import pyatspi  # noqa: E402
 from clients_test import ARTIFACTS, shot, text_of, wait_for  # noqa: E402
-from orca_test import (SPEECH, choose_by_keys, ending, load_by_keys, press,  # noqa: E402
-                       said_after, window_heard, write_for_the_chooser)
+from orca_test import (OK_BUTTON, SPEECH, choose_by_keys, ending, load_by_keys,  # noqa: E402
+                       press, said_after, window_heard, write_for_the_chooser)
 
 LEFT = ["apple", "banana", "cherry pie", "바나나 우유", "kiwi", "lemon"]
 RIGHT = ["banana", "kiwi"]
@@ -55,7 +55,7 @@ def whole_job_by_keys(name):
         # A name of no file: the box is read, and the focus comes back after it.
         mark = choose_by_keys(window, os.path.join(os.path.dirname(right), "no such file.txt"))
         said_after(mark, "파일이 존재하지 않습니다.")
-        said_after(mark, "OK push button.")
+        said_after(mark, OK_BUTTON)
         SPEECH.wait_quiet()
         mark = press("Return")
         said_after(mark, "Quillfen.")
