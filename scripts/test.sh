@@ -55,9 +55,11 @@ echo "fuzz: 3 passed, 0 failed"
 # silent install and uninstall.
 bash scripts/build-windows.sh
 ctest --preset windows
-bash tests/windows/cli_compare.sh build/release/quillfen build/windows/wine.sh \
-  build/windows/quillfen.exe
 windows_version=$(sed -n 's/^project(Quillfen VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+# The command line from the zip's folder, beside Qt's translations, as users
+# get it.
+bash tests/windows/cli_compare.sh build/release/quillfen build/windows/wine.sh \
+  "build/windows/stage/quillfen-$windows_version/quillfen.exe"
 bash tests/windows/window_test.sh build/windows/wine.sh \
   "build/windows/stage/quillfen-$windows_version" build/windows/window-artifacts
 bash tests/windows/installer_test.sh build/windows/wine.sh \

@@ -95,7 +95,15 @@ compare "an unknown option" "" --frobnicate
 compare "explain why a line looks present" "" -m --explain near-left.txt near-right.txt
 compare "300,000 lines on every thread" "" -m long.txt even.txt
 compare "300,000 lines counted" "" -m --count long.txt even.txt
-compare "version" "" --version
+# --version names each system's licence file as installed: the Debian
+# package's copyright file, and LICENSE.txt beside the Windows programs.
+"$linux" --version | sed 's|(/usr/share/doc/quillfen/copyright)|(LICENSE.txt)|' | crlf > want.out
+timeout 120 "${windows_environment[@]}" "$wine_sh" "$windows" --version > windows.out 2> /dev/null
+if cmp -s windows.out want.out; then
+  passed=$((passed + 1))
+else
+  fail "version" "standard output is $(tr -d '\r' < windows.out | tail -n 1)"
+fi
 
 # Two programs appending to the daily log at once: whole CR LF lines, all
 # of them, as the Linux program writes them.
