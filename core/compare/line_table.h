@@ -143,10 +143,11 @@ class LineTable {
 
 template <typename Keys>
 void LineTable<Keys>::MakeRoomFor(std::size_t lines) {
-    // At most half the slots used, so that probe runs stay short: a line
-    // that is not held is told so after two or three slots, and eight slots
-    // share a cache line. (Four in five used took 15% longer on the bench.)
-    slot_count_ = std::max<std::size_t>(lines * 2, 16);
+    // At most five slots in eight used: a line that is not held is told so
+    // after a few slots, and eight slots share a cache line. Half full was no
+    // faster at 10M lines on the bench, and cost 1.35 times the two files
+    // instead of 1.29 for `quillfen --missing`; four in five took 15% longer.
+    slot_count_ = std::max<std::size_t>(lines * 8 / 5, 16);
     memory_ = ZeroedPages(slot_count_ * sizeof(std::uint64_t));
     slots_ = static_cast<std::uint64_t*>(memory_.data());
 }
