@@ -5,11 +5,11 @@
 # HEAD, as root and with no terminal:
 #   1. bash scripts/run.sh   (the window starts, offscreen; then it is closed)
 #   2. bash scripts/test.sh  (after run.sh, as a developer would)
-#   3. scripts/install-deps.sh --tests again: it must do nothing
+#   3. scripts/install-deps.sh --tests --windows again: it must do nothing
 #   4. the "Installing" steps, on a second fresh copy: apt-get build-dep,
 #      dpkg-buildpackage, apt install of the .deb, and the installed program.
 # It downloads and builds everything: slow, so not part of scripts/test.sh.
-# Needs root (it calls sudo otherwise), network and about 5 GB in DIR.
+# Needs root (it calls sudo otherwise), network and about 9 GB in DIR.
 # Usage: check-fresh-debian.sh [DIR]   (DIR: build/fresh-debian by default;
 #        anything in it is removed first)
 set -euo pipefail
@@ -139,7 +139,7 @@ inside "$developer" 'locale -a | grep -qx C.utf8 && ! command -v sudo' ||
 step run.sh run_window "$developer"
 step test.sh inside "$developer" 'bash scripts/test.sh'
 step install-deps-again inside "$developer" \
-  'bash scripts/install-deps.sh --tests | tee /dev/stderr | (! grep -q .)'
+  'bash scripts/install-deps.sh --tests --windows | tee /dev/stderr | (! grep -q .)'
 
 installing=$dir/installing
 prepare "$installing"
