@@ -32,35 +32,58 @@ ListPane::~ListPane() {
     KeepOfferedPrimarySelection();
 }
 
-void ListPane::AppendLines(quillfen::LineChunks entries) {
+void ListPane::Edit(const std::function<std::optional<EditRange>()>& range,
+                    const std::function<TextPosition()>& mutate) {
     CommitPreedit();
-    const auto [first, count] = list_.AppendRange();
-    const TextChange change = BeginLinesChange(first, count);
-    history_.AppendChunks(list_, std::move(entries), caret_);
+    const std::optional<EditRange> replaced = range();
+    if (!replaced) {
+        return;
+    }
+    KeepOfferedPrimarySelection();
+    const TextChange change = BeginTextChange(*replaced);
+    const TextPosition caret = mutate();
     EndTextChange(change);
-    AfterEdit(caret_);
+    AfterEdit(caret);
+}
+
+ListPane::EditRange ListPane::LinesRange(std::size_t first, std::size_t count) const {
+    const TextPosition end = list_.End();
+    return {first < list_.LineCount() ? TextPosition{first, 0} : end,
+            first + count < list_.LineCount() ? TextPosition{first + count, 0} : end};
+}
+
+void ListPane::AppendLines(quillfen::LineChunks entries) {
+    Edit(
+        [&] {
+            const auto [first, count] = list_.AppendRange();
+            return std::optional{LinesRange(first, count)};
+        },
+        [&] {
+            history_.AppendChunks(list_, std::move(entries), caret_);
+            return caret_;
+        });
 }
 
 void ListPane::ReplaceLines(quillfen::LineChunks entries) {
-    CommitPreedit();
-    const TextChange change = BeginTextChange({}, list_.End());
-    list_.Clear();
-    list_.AppendChunks(std::move(entries));
-    history_.Clear();
-    top_ = {};
-    EndTextChange(change);
-    AfterEdit({});
+    ReplaceAll([&] { list_.AppendChunks(std::move(entries)); });
 }
 
 void ListPane::setPlainText(const QString& text) {
-    CommitPreedit();
-    const TextChange change = BeginTextChange({}, list_.End());
-    list_.Clear();
-    list_.Replace({}, {}, text.toStdString());
-    history_.Clear();
-    top_ = {};
-    EndTextChange(change);
-    AfterEdit({});
+    ReplaceAll([&] { list_.Replace({}, {}, text.toStdString()); });
+}
+
+void ListPane::ReplaceAll(const std::function<void()>& fill) {
+    Edit(
+        [&]() -> std::optional<EditRange> {
+            return EditRange{{}, list_.End()};
+        },
+        [&] {
+            list_.Clear();
+            fill();
+            history_.Clear();
+            top_ = {};
+            return TextPosition{};
+        });
 }
 
 QString ListPane::toPlainText() const {

@@ -6,8 +6,10 @@
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QTextLayout>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -191,6 +193,25 @@ class ListPane : public QAbstractScrollArea {
     // The primary selection offered lazily keeps its text before a change.
     void KeepOfferedPrimarySelection();
 
+    // One change of the text (list_pane.cpp), the only way the text changes.
+    // The text under way goes in first; then `range` names what is replaced,
+    // or nothing when there is nothing to change; `mutate` changes the text
+    // and says where the caret goes. Around it the offered primary selection
+    // keeps its text, screen readers hear the change, and the view follows.
+    struct EditRange {
+        quillfen::TextPosition from;
+        quillfen::TextPosition to;
+        // Told as only what differs: a step of undo replaces whole lines.
+        bool only_what_differs = false;
+    };
+    void Edit(const std::function<std::optional<EditRange>()>& range,
+              const std::function<quillfen::TextPosition()>& mutate);
+    // From the start of line `first` to that of `first + count`, or the end.
+    EditRange LinesRange(std::size_t first, std::size_t count) const;
+    // The whole text replaced by what `fill` puts in the emptied list, with no
+    // history: a new start.
+    void ReplaceAll(const std::function<void()>& fill);
+
     // Telling screen readers (pane_screen_reader.cpp). A change is begun
     // before the text changes, with the range that goes, and ended after.
     struct TextChange {
@@ -198,11 +219,9 @@ class ListPane : public QAbstractScrollArea {
         std::size_t start = 0;
         std::size_t kept_after = 0;  // UTF-16 units after the change, kept
         QString removed;
-        // Told as only what differs: a step of undo replaces whole lines.
         bool only_what_differs = false;
     };
-    TextChange BeginTextChange(quillfen::TextPosition from, quillfen::TextPosition to);
-    TextChange BeginLinesChange(std::size_t first, std::size_t count);
+    TextChange BeginTextChange(const EditRange& range);
     void EndTextChange(const TextChange& change);
     void TellScreenReadersOfSelection();
     QString BoundedText(std::size_t from_units, std::size_t to_units) const;

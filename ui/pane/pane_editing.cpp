@@ -41,26 +41,26 @@ void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& te
     if (read_only_) {
         return;
     }
-    if (!preedit_.isEmpty()) {
-        // The text under way goes in first; positions after it move with it.
-        const TextPosition before = caret_;
-        CommitPreedit();
-        const auto moved = [&](TextPosition position) {
-            if (position.line == before.line && position.offset >= before.offset) {
-                position.offset += caret_.offset - before.offset;
-            }
-            return position;
-        };
-        from = moved(from);
-        to = moved(to);
-    }
-    const TextChange change = BeginTextChange(from, to);
-    const TextPosition end = history_.Replace(
-        list_, from, to, text.toStdString(),
-        typed ? quillfen::PaneHistory::EditKind::Typing : quillfen::PaneHistory::EditKind::Other,
-        caret_);
-    EndTextChange(change);
-    AfterEdit(end);
+    const TextPosition before = caret_;
+    Edit(
+        [&]() -> std::optional<EditRange> {
+            // The text under way went in first; positions after it moved with it.
+            const auto moved = [&](TextPosition position) {
+                if (position.line == before.line && position.offset >= before.offset) {
+                    position.offset += caret_.offset - before.offset;
+                }
+                return position;
+            };
+            from = moved(from);
+            to = moved(to);
+            return EditRange{from, to};
+        },
+        [&] {
+            return history_.Replace(list_, from, to, text.toStdString(),
+                                    typed ? quillfen::PaneHistory::EditKind::Typing
+                                          : quillfen::PaneHistory::EditKind::Other,
+                                    caret_);
+        });
 }
 
 void ListPane::AfterEdit(TextPosition caret) {
@@ -103,16 +103,18 @@ void ListPane::TakeBackOrRedo(bool redo) {
     if (read_only_) {
         return;
     }
-    CommitPreedit();
-    const auto lines = redo ? history_.LinesRedoWouldReplace() : history_.LinesUndoWouldReplace();
-    if (!lines) {
-        return;
-    }
-    TextChange change = BeginLinesChange(lines->first, lines->second);
-    change.only_what_differs = true;
-    const auto caret = redo ? history_.Redo(list_) : history_.Undo(list_);
-    EndTextChange(change);
-    AfterEdit(*caret);
+    Edit(
+        [&]() -> std::optional<EditRange> {
+            const auto lines =
+                redo ? history_.LinesRedoWouldReplace() : history_.LinesUndoWouldReplace();
+            if (!lines) {
+                return std::nullopt;
+            }
+            EditRange range = LinesRange(lines->first, lines->second);
+            range.only_what_differs = true;
+            return range;
+        },
+        [&] { return *(redo ? history_.Redo(list_) : history_.Undo(list_)); });
 }
 
 void ListPane::copy() {

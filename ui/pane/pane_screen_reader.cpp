@@ -1,14 +1,11 @@
 // Telling screen readers what changed in a pane: the text that went and the
 // text that came, where, and the selection. A change too large to carry whole
-// is told by its first part only, as a reader cannot use more. Every change
-// of the text begins here.
+// is told by its first part only, as a reader cannot use more.
 #include <QAccessible>
 #include <algorithm>
 
 #include "ui/pane/list_pane.h"
 #include "ui/pane/pane_accessible.h"
-
-using quillfen::TextPosition;
 
 namespace {
 
@@ -43,26 +40,18 @@ QString ListPane::BoundedText(std::size_t from_units, std::size_t to_units) cons
         list_.Text(list_.PositionAtUtf16(from_units), list_.PositionAtUtf16(end)));
 }
 
-ListPane::TextChange ListPane::BeginTextChange(TextPosition from, TextPosition to) {
-    KeepOfferedPrimarySelection();
+ListPane::TextChange ListPane::BeginTextChange(const EditRange& range) {
     TextChange change;
     change.told = QAccessible::isActive();
     if (!change.told) {
         return change;
     }
-    change.start = list_.Utf16Offset(from);
-    const std::size_t end = list_.Utf16Offset(to);
+    change.start = list_.Utf16Offset(range.from);
+    const std::size_t end = list_.Utf16Offset(range.to);
     change.kept_after = list_.Utf16Length() - end;
     change.removed = BoundedText(change.start, end);
+    change.only_what_differs = range.only_what_differs;
     return change;
-}
-
-ListPane::TextChange ListPane::BeginLinesChange(std::size_t first, std::size_t count) {
-    const TextPosition end = list_.End();
-    const TextPosition from = first < list_.LineCount() ? TextPosition{first, 0} : end;
-    const TextPosition to =
-        first + count < list_.LineCount() ? TextPosition{first + count, 0} : end;
-    return BeginTextChange(from, to);
 }
 
 void ListPane::EndTextChange(const TextChange& change) {
