@@ -391,7 +391,7 @@ void ForEachRawLine(std::string_view bytes, Visit&& visit) {
     }
 }
 
-// Rule 3: a text that is not valid UTF-8 as a whole, read line by line;
+// Rule 4: a text that is not valid UTF-8 as a whole, read line by line;
 // `utf8_by_mark` when a byte-order mark has said that the text is UTF-8.
 DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
     std::size_t utf8_lines = 0;

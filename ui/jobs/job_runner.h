@@ -39,7 +39,7 @@ class JobControl {
 // The window's work, done beside its event loop: one job at a time, on a
 // thread that lives as long as the runner. A job reads only what nothing
 // else changes meanwhile (snapshots of the panes, file names); what it gives
-// back, or what it threw, is handed to its `done` on the runner's thread once
+// back, or what it threw, is handed to its `done` on the window's thread once
 // it ends, from the event loop. Nothing here runs the event loop itself.
 class JobRunner : public QObject {
     Q_OBJECT

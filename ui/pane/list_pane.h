@@ -180,7 +180,8 @@ class ListPane : public QAbstractScrollArea {
     quillfen::TextPosition RowEdge(quillfen::TextPosition position, bool end) const;
     void SelectWordAt(quillfen::TextPosition position);
 
-    // A key got past the input method: no echo of text under way can come.
+    // A key got past the input method: no echo of text under way can come
+    // (pane_input_method.cpp).
     static void StopAwaitingAnEcho();
 
     // Editing (pane_editing.cpp).
