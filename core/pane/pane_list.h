@@ -76,7 +76,6 @@ class PaneList {
     void AppendLines(std::span<const std::string_view> lines);
     // The same for chunks that EntryChunksOf made.
     void AppendChunks(LineChunks chunks);
-    void Add(std::string_view line) { AppendLines(std::span(&line, 1)); }
     void Clear();
 
     // The text, as an editor sees it.

@@ -60,15 +60,14 @@ std::size_t CountLines(std::string_view text) {
 
 namespace {
 
-template <typename Shape>
-LineList Split(std::string owned_text, std::optional<std::size_t> line_count,
-               const ProgressCallback& progress, Shape&& shape) {
+LineList SplitOnThisThread(std::string owned_text, std::optional<std::size_t> line_count,
+                           const ProgressCallback& progress) {
     LineList lines(std::move(owned_text));
     const std::string_view text = lines.text();
     lines.Reserve(line_count ? *line_count : CountLines(text));
     const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
     ForEachLine(text, [&](std::string_view line) {
-        lines.Add(shape(line));
+        lines.Add(Trim(line));
         if (progress && lines.size() % kLinesPerProgressStep == 0) {
             progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
         }
@@ -102,15 +101,11 @@ std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text) {
     return lines;
 }
 
-LineList SplitLines(std::string text) {
-    return Split(std::move(text), std::nullopt, {}, [](std::string_view line) { return line; });
-}
-
 LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count,
                            const ProgressCallback& progress) {
     const unsigned threads = text.size() >= kSplitOnThreadsFrom ? UsableThreads() : 1;
     if (threads == 1) {
-        return Split(std::move(text), line_count, progress, Trim);
+        return SplitOnThisThread(std::move(text), line_count, progress);
     }
     LineList lines(std::move(text));
     const std::vector<std::string_view> runs = CutIntoLineRuns(lines.text(), threads);

@@ -116,11 +116,8 @@ std::size_t CountNonBlankLines(std::string_view text);
 std::vector<std::string_view> LineViewsOf(std::string_view text);
 std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text);
 
-// The lines of `text` (as ForEachLine splits it), exactly as they stand, as
-// views into the text, which the list keeps.
-LineList SplitLines(std::string text);
-
-// The same lines, each trimmed; blank lines stay as empty entries. A long
+// The lines of `text` (as ForEachLine splits it), each trimmed, as views into
+// the text, which the list keeps; blank lines stay as empty entries. A long
 // text is split on all usable processors, each run of it counted first so
 // that its lines know their places. A short one is split on the caller's
 // thread, where `line_count`, when the caller has counted the lines already,

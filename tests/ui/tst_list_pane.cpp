@@ -938,7 +938,7 @@ void TestListPane::textPastTwoGigaUnitsIsToldInRange() {
     for (int count = 0; count < 2100; ++count) {
         text += line;
     }
-    pane_->AppendLines(quillfen::EntryChunksOf(quillfen::SplitLines(std::move(text))));
+    pane_->AppendLines(quillfen::EntryChunksOf(quillfen::SplitTrimmedLines(std::move(text))));
     QVERIFY(pane_->list().Utf16Length() > std::size_t{INT_MAX});
     QAccessibleTextInterface* reader =
         QAccessible::queryAccessibleInterface(pane_.get())->textInterface();

@@ -48,8 +48,6 @@ class JobRunner : public QObject {
     // Abandons the running job and waits for its thread.
     ~JobRunner() override;
 
-    bool busy() const { return running_; }
-
     // Starts `work` on the job thread, named `name` (see started()). Its
     // reports go to `progress` and its end to `done`, both on this object's
     // thread; `done` gets a function that gives what the work gave back, or

@@ -129,7 +129,6 @@ void ListPane::CaretMoved() {
     EnsureCaretVisible();
     viewport()->update();
     UpdatePrimarySelection();
-    emit selectionChanged();
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }

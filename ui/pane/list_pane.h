@@ -99,7 +99,6 @@ class ListPane : public QAbstractScrollArea {
 
   signals:
     void textChanged();
-    void selectionChanged();
     // The context menu for a click at `at` in the viewport is about to show.
     void contextMenuAboutToShow(QMenu* menu, QPoint at);
 

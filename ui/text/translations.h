@@ -18,8 +18,6 @@ class Translations {
 
     // Whether Qt's translation for the language of ours was found and is in use.
     bool qt_loaded() const { return qt_loaded_; }
-    // Whether one of ours was.
-    bool ours_loaded() const { return ours_loaded_; }
 
   private:
     QTranslator qt_;

@@ -40,14 +40,14 @@ std::vector<std::string> PlainAnswer(const std::string& left_text, const std::st
                                                              : std::string(line);
     };
     const LineList right_lines = SplitTrimmedLines(right_text);
-    const LineList left_lines = SplitLines(left_text);
+    const std::vector<std::string_view> left_lines = LineViewsOf(left_text);
     std::set<std::string> right;
     for (const std::string_view line : right_lines.lines()) {
         right.insert(key(line));
     }
     std::set<std::string> listed;
     std::vector<std::string> answer;
-    for (const std::string_view entry : left_lines.lines()) {
+    for (const std::string_view entry : left_lines) {
         const std::string_view line = Trim(entry);
         if (line.empty() || right.contains(key(line)) != (selection.lines == Membership::kHeld) ||
             (selection.once && !listed.insert(key(line)).second)) {
@@ -61,9 +61,9 @@ std::vector<std::string> PlainAnswer(const std::string& left_text, const std::st
 // The same asked of the lists that the window would hold.
 std::vector<std::string> ListAnswer(const std::string& left_text, const std::string& right_text,
                                     const LineSelection& selection, unsigned threads) {
-    const LineList left = SplitLines(left_text);
+    const std::vector<std::string_view> left = LineViewsOf(left_text);
     const LineList right = SplitTrimmedLines(right_text);
-    return StringsOf(SelectLinesOnThreads(left.lines(), right.lines(), selection, threads));
+    return StringsOf(SelectLinesOnThreads(left, right.lines(), selection, threads));
 }
 
 struct SelectionCase {

@@ -28,9 +28,9 @@ using ::testing::ElementsAreArray;
 // What the window finds for the same two files: both cut into lists, the
 // right one trimmed as a load trims it.
 std::vector<std::string> ListAnswer(const std::string& left_text, const std::string& right_text) {
-    const LineList left = SplitLines(left_text);
+    const std::vector<std::string_view> left = LineViewsOf(left_text);
     const LineList right = SplitTrimmedLines(right_text);
-    return StringsOf(FindMissingLines(left.lines(), right.lines()));
+    return StringsOf(FindMissingLines(left, right.lines()));
 }
 
 struct TextCase {

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Line ends are searched several bytes at a time: each kind of end must be
 // found wherever it falls against those blocks, a CR LF split across two
 // blocks included, and so must a last line that ends inside a block.
-TEST(SplitLinesTest, KeepsEveryLineAsItStands) {
-    EXPECT_THAT(SplitLines(" a \r\n\t\r\rb").lines(), ElementsAreArray({" a ", "\t", "", "b"}));
-    EXPECT_TRUE(SplitLines("").empty());
+TEST(LineViewsOfTest, KeepsEveryLineAsItStands) {
+    EXPECT_THAT(LineViewsOf(" a \r\n\t\r\rb"), ElementsAreArray({" a ", "\t", "", "b"}));
+    EXPECT_TRUE(LineViewsOf("").empty());
 }
 
 // The line rule byte by byte: what ForEachLine must find, however it looks.
