@@ -6,14 +6,6 @@
 #include "core/text/line_runs.h"
 
 namespace quillfen {
-namespace {
-
-// The position right after the line end at `at`.
-std::size_t PastLineEnd(std::string_view text, std::size_t at) {
-    return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
-}
-
-}  // namespace
 
 TextEntries::TextEntries(std::string_view text, unsigned runs)
     : text_(text), runs_(CutIntoLineRuns(text, std::max(runs, 1u))) {

@@ -189,7 +189,7 @@ LineChunks ChunkLinesOf(std::string owned) {
         if (at == all.size()) {
             break;
         }
-        begin = at + ((all[at] == '\r' && at + 1 < all.size() && all[at + 1] == '\n') ? 2 : 1);
+        begin = PastLineEnd(all, at);
     }
     LineChunks chunks;
     AddChunks(chunks, std::make_shared<const ViewedLines>(std::move(text), std::move(lines)));

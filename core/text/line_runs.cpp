@@ -12,10 +12,7 @@ std::vector<std::string_view> CutIntoLineRuns(std::string_view text, unsigned co
     starts[0] = 0;
     for (unsigned run = 1; run < count; ++run) {
         std::size_t at = FindLineBreak(text, std::max(starts[run - 1], run * text.size() / count));
-        if (at < text.size()) {
-            at += text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-        }
-        starts[run] = at;
+        starts[run] = at < text.size() ? PastLineEnd(text, at) : at;
     }
     std::vector<std::string_view> runs;
     runs.reserve(count);

@@ -26,7 +26,7 @@ std::size_t CountLines(std::string_view text) {
         return 0;
     }
     const auto ends_here = [&](std::size_t at) {
-        return data[at] == '\r' || (data[at] == '\n' && (at == 0 || data[at - 1] != '\r'));
+        return IsLineBreakByte(data[at]) && (at == 0 || PastLineEnd(text, at - 1) != at + 1);
     };
     std::size_t ends = ends_here(0) ? 1 : 0;
     std::size_t at = 1;
@@ -54,8 +54,7 @@ std::size_t CountLines(std::string_view text) {
     for (; at < size; ++at) {
         ends += ends_here(at) ? 1 : 0;
     }
-    const bool ends_open = data[size - 1] != '\n' && data[size - 1] != '\r';
-    return ends + (ends_open ? 1 : 0);
+    return ends + (IsLineBreakByte(data[size - 1]) ? 0 : 1);
 }
 
 namespace {

@@ -18,25 +18,43 @@
 
 namespace quillfen {
 
+// What a line end is: CR LF, a lone LF or a lone CR. Every scan for line ends
+// looks for these bytes, and PastLineEnd tells a CR LF from a lone CR.
+inline bool IsLineBreakByte(char byte) {
+    return byte == '\n' || byte == '\r';
+}
+
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes at `data` that is a CR or an LF, the
+// first byte in the lowest bit.
+inline unsigned LineBreakMask16(const char* data) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')))));
+}
+#endif
+
+// The position right after the line end that starts at `at`, a CR or an LF:
+// past both bytes of a CR LF, past the one byte otherwise.
+inline std::size_t PastLineEnd(std::string_view text, std::size_t at) {
+    return at + (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+}
+
 // The position of the first CR or LF in `text` at or after `from`, or
 // text.size() when there is none.
 inline std::size_t FindLineBreak(std::string_view text, std::size_t from) {
     const char* const data = text.data();
     const std::size_t size = text.size();
 #if defined(__SSE2__)
-    const __m128i line_feed = _mm_set1_epi8('\n');
-    const __m128i carriage_return = _mm_set1_epi8('\r');
     for (; from + 16 <= size; from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-        const int found = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return)));
+        const unsigned found = LineBreakMask16(data + from);
         if (found != 0) {
-            return from + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+            return from + static_cast<std::size_t>(std::countr_zero(found));
         }
     }
 #endif
     for (; from < size; ++from) {
-        if (data[from] == '\n' || data[from] == '\r') {
+        if (IsLineBreakByte(data[from])) {
             return from;
         }
     }
@@ -50,21 +68,15 @@ inline std::uint64_t LineBreakBits(std::string_view text, std::size_t at) {
     std::uint64_t bits = 0;
 #if defined(__SSE2__)
     if (at + 64 <= text.size()) {
-        const __m128i line_feed = _mm_set1_epi8('\n');
-        const __m128i carriage_return = _mm_set1_epi8('\r');
         for (std::size_t part = 0; part < 4; ++part) {
-            const __m128i bytes =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * part));
-            const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                _mm_cmpeq_epi8(bytes, line_feed), _mm_cmpeq_epi8(bytes, carriage_return))));
-            bits |= std::uint64_t{found} << (16 * part);
+            bits |= std::uint64_t{LineBreakMask16(data + 16 * part)} << (16 * part);
         }
         return bits;
     }
 #endif
     const std::size_t count = std::min<std::size_t>(64, text.size() - at);
     for (std::size_t i = 0; i < count; ++i) {
-        if (data[i] == '\n' || data[i] == '\r') {
+        if (IsLineBreakByte(data[i])) {
             bits |= std::uint64_t{1} << i;
         }
     }
@@ -92,7 +104,7 @@ void ForEachLine(std::string_view text, Visit&& visit) {
         }
         const std::size_t at = window + static_cast<std::size_t>(std::countr_zero(breaks));
         visit(text.substr(begin, at - begin));
-        begin = at + ((text[at] == '\r' && at + 1 < size && text[at + 1] == '\n') ? 2 : 1);
+        begin = PastLineEnd(text, at);
         // The next line starts at most one byte past this window.
         if (begin - window >= 64) {
             window += 64;

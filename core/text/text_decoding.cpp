@@ -381,11 +381,7 @@ void ForEachRawLine(std::string_view bytes, Visit&& visit) {
     std::size_t begin = 0;
     while (begin < bytes.size()) {
         const std::size_t end = FindLineBreak(bytes, begin);
-        std::size_t next = end;
-        if (next < bytes.size()) {
-            next +=
-                bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-        }
+        const std::size_t next = end < bytes.size() ? PastLineEnd(bytes, end) : end;
         visit(bytes.substr(begin, end - begin), bytes.substr(end, next - end));
         begin = next;
     }

@@ -24,8 +24,7 @@ TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress
     DecodedText decoded = DecodeText(std::move(bytes));
     std::optional<std::size_t> line_count;
     if (check_shape) {
-        TextShape shape{0, decoded.utf8.size()};
-        ForEachLine(decoded.utf8, [&](std::string_view) { ++shape.lines; });
+        const TextShape shape{CountLines(decoded.utf8), decoded.utf8.size()};
         check_shape(shape);
         line_count = shape.lines;
     }
