@@ -384,6 +384,22 @@ def check_the_window_speaks_the_desktops_language():
             window.close()
 
 
+def run_checks(checks, run_one, after_failure=lambda check: shot("failed-" + check.__name__)):
+    """Runs each check through run_one(check), reporting each failure with its
+    traceback and then after_failure(check). Returns (passed, failed)."""
+    passed = failed = 0
+    for check in checks:
+        try:
+            run_one(check)
+            passed += 1
+        except Exception:
+            failed += 1
+            print("FAIL:", check.__name__)
+            traceback.print_exc()
+            after_failure(check)
+    return passed, failed
+
+
 def main():
     big = write("big.txt", b"".join(b"line %d\n" % n for n in range(1_000_000)))
     half = write("half.txt", b"".join(b"line %d\n" % n for n in range(0, 1_000_000, 2)))
@@ -399,38 +415,25 @@ def main():
         check_undoing_a_large_paste_shows_the_text,
         check_double_click_selects_the_word,
     ]
-    passed = failed = 0
+    state = {"window": window, "restarts": 0}
+
+    def restart_if_ended(check):
+        shot("failed-" + check.__name__)
+        if not state["window"].alive():
+            print("the program ended; starting it again")
+            state["restarts"] += 1
+            state["window"] = Window("again-%d" % state["restarts"])
+
     try:
-        for check in checks:
-            try:
-                check(window)
-                passed += 1
-            except Exception:
-                failed += 1
-                print("FAIL:", check.__name__)
-                traceback.print_exc()
-                shot("failed-" + check.__name__)
-                if not window.alive():
-                    print("the program ended; starting it again")
-                    window = Window("again-%d" % failed)
+        passed, failed = run_checks(checks, lambda check: check(state["window"]), restart_if_ended)
     finally:
-        window.close()
-    for check in (check_the_window_speaks_the_desktops_language,):
-        try:
-            check()
-            passed += 1
-        except Exception:
-            failed += 1
-            print("FAIL:", check.__name__)
-            traceback.print_exc()
-    try:
-        check_screen_reader_edits_wait_out_the_work(big, half)
-        passed += 1
-    except Exception:
-        failed += 1
-        print("FAIL: check_screen_reader_edits_wait_out_the_work")
-        traceback.print_exc()
-        shot("failed-check_screen_reader_edits_wait_out_the_work")
+        state["window"].close()
+    more = run_checks([check_the_window_speaks_the_desktops_language], lambda check: check(),
+                      lambda check: None)
+    last = run_checks([check_screen_reader_edits_wait_out_the_work],
+                      lambda check: check(big, half))
+    passed += more[0] + last[0]
+    failed += more[1] + last[1]
     print("clients: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 

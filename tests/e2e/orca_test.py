@@ -8,14 +8,13 @@ Usage: orca_test.py PROGRAM ARTIFACT_DIR
 """
 import os
 import sys
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # clients_test reads the program and the artifact folder from sys.argv.
 import pyatspi  # noqa: E402
-from clients_test import (ARTIFACTS, Window, pump, run, set_text, shot, text_of,  # noqa: E402
+from clients_test import (ARTIFACTS, Window, pump, run, run_checks, set_text, shot, text_of,  # noqa: E402
                           wait_for, write)
 from orca_speech import OrcaSpeech  # noqa: E402
 
@@ -200,16 +199,7 @@ def main():
         check_the_chooser_gives_the_focus_back_without_a_window_manager,
         check_a_comparison_is_heard_where_the_focus_is,
     ]
-    passed = failed = 0
-    for check in checks:
-        try:
-            check(check.__name__)
-            passed += 1
-        except Exception:
-            failed += 1
-            print("FAIL:", check.__name__)
-            traceback.print_exc()
-            shot("failed-" + check.__name__)
+    passed, failed = run_checks(checks, lambda check: check(check.__name__))
     print("orca: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 

@@ -10,14 +10,13 @@ Usage: orca_whole_job_test.py PROGRAM ARTIFACT_DIR
 import os
 import shutil
 import sys
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # clients_test reads the program and the artifact folder from sys.argv.
 import pyatspi  # noqa: E402
-from clients_test import ARTIFACTS, shot, text_of, wait_for  # noqa: E402
+from clients_test import ARTIFACTS, run_checks, shot, text_of, wait_for  # noqa: E402
 from orca_test import (OK_BUTTON, SPEECH, choose_by_keys, ending, load_by_keys,  # noqa: E402
                        press, said_after, window_heard, write_for_the_chooser)
 
@@ -90,18 +89,13 @@ def whole_job_by_keys(name):
 
 def main():
     checks = [check_the_whole_job_by_keys]
-    passed = failed = 0
-    for check in checks:
-        try:
-            check(check.__name__)
-            passed += 1
-        except Exception:
-            failed += 1
-            print("FAIL:", check.__name__)
-            traceback.print_exc()
-            shot("failed-" + check.__name__)
-            # All Orca took in and did, to tell why.
-            shutil.copy(SPEECH.path, os.path.join(ARTIFACTS, "failed-orca-debug.log"))
+
+    def keep_what_orca_did(check):
+        shot("failed-" + check.__name__)
+        # All Orca took in and did, to tell why.
+        shutil.copy(SPEECH.path, os.path.join(ARTIFACTS, "failed-orca-debug.log"))
+
+    passed, failed = run_checks(checks, lambda check: check(check.__name__), keep_what_orca_did)
     print("orca whole job: %d passed, %d failed" % (passed, failed))
     return 0 if failed == 0 else 1
 
