@@ -4,16 +4,13 @@
 #include <bit>
 #include <stdexcept>
 
+#include "core/text/line_splitting.h"
 #include "core/text/trim.h"
 
 namespace quillfen {
 
 std::string_view TextLineKeys::LineAt(std::uint32_t start) const {
-    std::size_t end = start;
-    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') {
-        ++end;
-    }
-    return Trim(text_.substr(start, end - start));
+    return Trim(text_.substr(start, FindLineBreak(text_, start) - start));
 }
 
 bool TextLineKeys::Is(std::uint32_t start, std::string_view line) const {
@@ -30,7 +27,7 @@ bool TextLineKeys::IsExactly(std::uint32_t start, std::string_view line) const {
     // takes away.
     for (std::size_t at = start + line.size(); at < text_.size(); ++at) {
         const char byte = text_[at];
-        if (byte == '\n' || byte == '\r') {
+        if (IsLineBreakByte(byte)) {
             return true;
         }
         if (!IsTrimmedByte(byte)) {
