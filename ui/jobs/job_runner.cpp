@@ -50,13 +50,12 @@ void JobRunner::Serve(const std::stop_token& stop) {
 
 void JobRunner::StartErased(const QString& name, std::function<HandBack(JobControl&)> work,
                             std::function<void(double)> progress) {
-    assert(!running_);
-    running_ = true;
-    const std::uint64_t job = ++job_;
+    assert(!running_job_);
+    const std::uint64_t job = ++jobs_started_;
+    running_job_ = RunningJob{job, std::move(progress)};
     job_stop_ = std::stop_source();
-    progress_ = std::move(progress);
     // Reports and the end come back as calls queued to this object, which
-    // outlives the thread; one of an abandoned job finds another number.
+    // outlives the thread; one of an abandoned job finds it no longer running.
     auto report = [this, job, last = -1.0](double fraction) mutable {
         if (std::abs(fraction - last) < kReportStep && fraction < 1.0) {
             return;
@@ -65,8 +64,8 @@ void JobRunner::StartErased(const QString& name, std::function<HandBack(JobContr
         QMetaObject::invokeMethod(
             this,
             [this, job, fraction] {
-                if (running_ && job == job_ && progress_) {
-                    progress_(fraction);
+                if (IsRunning(job) && running_job_->progress) {
+                    running_job_->progress(fraction);
                 }
             },
             Qt::QueuedConnection);
@@ -83,13 +82,12 @@ void JobRunner::StartErased(const QString& name, std::function<HandBack(JobContr
         QMetaObject::invokeMethod(
             this,
             [this, job, hand_back = std::move(hand_back)] {
-                if (!running_ || job != job_) {
+                if (!IsRunning(job)) {
                     return;
                 }
-                running_ = false;
-                progress_ = nullptr;
+                running_job_.reset();
                 hand_back();
-                if (!running_) {
+                if (!running_job_) {
                     emit idle();
                 }
             },
@@ -104,9 +102,8 @@ void JobRunner::StartErased(const QString& name, std::function<HandBack(JobContr
 }
 
 void JobRunner::Abandon() {
-    if (running_) {
+    if (running_job_) {
         job_stop_.request_stop();
-        running_ = false;
-        progress_ = nullptr;
+        running_job_.reset();
     }
 }

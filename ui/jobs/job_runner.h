@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <thread>
 #include <variant>
@@ -74,11 +75,17 @@ class JobRunner : public QObject {
                      std::function<void(double)> progress);
     void Serve(const std::stop_token& stop);
 
+    struct RunningJob {
+        std::uint64_t number;
+        std::function<void(double)> progress;
+    };
+    // Whether the job numbered `job` is the one running.
+    bool IsRunning(std::uint64_t job) const { return running_job_ && running_job_->number == job; }
+
     // The window's thread only.
-    bool running_ = false;
-    std::uint64_t job_ = 0;  // the running job's number, or the last one's
+    std::optional<RunningJob> running_job_;  // none once it has handed back or been abandoned
+    std::uint64_t jobs_started_ = 0;
     std::stop_source job_stop_;
-    std::function<void(double)> progress_;
 
     std::mutex mutex_;
     std::condition_variable_any wake_;
