@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QShortcut>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -90,7 +91,7 @@ TFrm_Main::TFrm_Main(QWidget* parent)
     auto* memo1_clicks = new ClickNotifier(Memo1->viewport());
     connect(memo1_clicks, &ClickNotifier::clicked, this, &TFrm_Main::Memo1Click);
     BindComparisonKeys();
-    connect(jobs_, &JobRunner::idle, this, &TFrm_Main::AfterJobs);
+    connect(jobs_, &JobRunner::idle, this, &TFrm_Main::StartNextRequest);
 
     result_marks_ = new ResultMarks(Memo3, Memo2, [this](std::size_t line) {
         Memo2->SelectLine(line);
@@ -121,16 +122,58 @@ void TFrm_Main::AcceptDroppedFiles(QWidget* viewport, ListPane& pane, QProgressB
             });
 }
 
-void TFrm_Main::SetWorking(bool working) {
-    if (working == working_) {
+bool TFrm_Main::IsBusy(State state) {
+    return state != State::kIdle && state != State::kClosed;
+}
+
+bool TFrm_Main::CanMove(State from, State to) {
+    // A request ends in StartNextRequest, which starts the next waiting load
+    // or makes the window idle. A box that a step shows keeps its state.
+    const bool next_request = to == State::kLoading || to == State::kIdle;
+    switch (from) {
+        case State::kIdle:
+            // Files to load (none at all leaves it idle), a click on the left
+            // pane, or closing.
+            return next_request || to == State::kComparing || to == State::kClosed;
+        case State::kLoading:
+            return next_request || to == State::kClosed;
+        case State::kComparing:
+            // The result shows and goes to the log; or the comparison failed.
+            return to == State::kWritingLog || next_request || to == State::kClosed;
+        case State::kWritingLog:
+            // The marks, unless the result is empty. Closing waits for the log.
+            return to == State::kMarkingNearMisses || next_request || to == State::kClosingAfterLog;
+        case State::kMarkingNearMisses:
+            return next_request || to == State::kClosed;
+        case State::kClosingAfterLog:
+            // Closing again waits too; the log's end closes the window.
+            return to == State::kClosingAfterLog || to == State::kClosed;
+        case State::kClosed:
+            return to == State::kClosed;
+    }
+    return false;
+}
+
+void TFrm_Main::MoveTo(State next) {
+    assert(CanMove(state_, next));
+    const bool was_busy = IsBusy(state_);
+    state_ = next;
+    // Closing drops the files that wait, and stops what runs but the log.
+    if (next == State::kClosingAfterLog || next == State::kClosed) {
+        waiting_loads_.clear();
+    }
+    if (next == State::kClosed) {
+        jobs_->Abandon();
+    }
+    const bool busy = IsBusy(next);
+    if (busy == was_busy) {
         return;
     }
-    working_ = working;
     // What the work reads and what it will change stay as they are.
     for (ListPane* pane : {Memo1, Memo2, Memo3}) {
-        pane->setReadOnly(working);
+        pane->setReadOnly(busy);
     }
-    if (working) {
+    if (busy) {
         wait_cursor_.emplace();
     } else {
         wait_cursor_.reset();
@@ -138,25 +181,14 @@ void TFrm_Main::SetWorking(bool working) {
     }
 }
 
-void TFrm_Main::AfterJobs() {
-    if (closed_) {
-        SetWorking(false);
-        return;
-    }
-    StartWaitingLoads();
-}
-
 void TFrm_Main::closeEvent(QCloseEvent* event) {
-    waiting_loads_.clear();
-    if (writing_log_) {
+    if (state_ == State::kWritingLog || state_ == State::kClosingAfterLog) {
         // Lines that went to the result go to the log whole; then the window goes.
-        close_after_log_ = true;
+        MoveTo(State::kClosingAfterLog);
         event->ignore();
         return;
     }
-    jobs_->Abandon();
-    closed_ = true;
-    SetWorking(false);
+    MoveTo(State::kClosed);
     QWidget::closeEvent(event);
 }
 
@@ -170,7 +202,7 @@ void TFrm_Main::Button2Click() {
 
 void TFrm_Main::LoadPaneFromFile(QFileDialog*& chooser, const QString& name, ListPane& pane,
                                  QProgressBar& indicator) {
-    if (working_) {
+    if (state_ != State::kIdle) {
         return;
     }
     LoadFilesIntoPane({ChooseFile(FileChooser(this, chooser, name))}, pane, indicator);
@@ -186,22 +218,25 @@ void TFrm_Main::LoadFilesIntoPane(const QStringList& names, ListPane& pane,
     for (const QString& name : names) {
         waiting_loads_.push_back({name, &pane, &indicator});
     }
-    if (!working_) {
-        StartWaitingLoads();
+    if (state_ == State::kIdle) {
+        StartNextRequest();
     }
 }
 
-void TFrm_Main::StartWaitingLoads() {
-    SetWorking(true);
-    // Each file on its own: one that fails is reported and the rest still load.
-    while (!waiting_loads_.empty() && !closed_) {
+void TFrm_Main::StartNextRequest() {
+    // Each file on its own: one that fails is reported and the rest still
+    // load. Closing drops those that wait.
+    while (!waiting_loads_.empty()) {
         const WaitingLoad load = waiting_loads_.front();
         waiting_loads_.pop_front();
+        MoveTo(State::kLoading);
         if (StartLoad(load)) {
             return;
         }
     }
-    SetWorking(false);
+    if (state_ != State::kClosed) {
+        MoveTo(State::kIdle);
+    }
 }
 
 bool TFrm_Main::StartLoad(const WaitingLoad& load) {
@@ -246,7 +281,7 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
 }
 
 void TFrm_Main::Memo1Click() {
-    if (working_) {
+    if (state_ != State::kIdle) {
         return;
     }
     // A name typed last and then compared is compared whole.
@@ -257,7 +292,7 @@ void TFrm_Main::Memo1Click() {
 }
 
 void TFrm_Main::FindMissingLinesIntoResult() {
-    SetWorking(true);
+    MoveTo(State::kComparing);
     // The panes as they stand at the click.
     quillfen::PaneSnapshot left(Memo1->list());
     quillfen::PaneSnapshot right(Memo2->list());
@@ -279,7 +314,7 @@ void TFrm_Main::FindMissingLinesIntoResult() {
 
 void TFrm_Main::AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
                                        const quillfen::PaneSnapshot& right) {
-    writing_log_ = true;
+    MoveTo(State::kWritingLog);
     jobs_->Start<bool>(
         QStringLiteral("daily log"),
         [result](JobControl&) {
@@ -287,9 +322,9 @@ void TFrm_Main::AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
             return true;
         },
         [this, result, right](const auto& outcome) {
-            writing_log_ = false;
             RunReportingErrors(this, [&] { outcome(); });
-            if (close_after_log_) {
+            if (state_ == State::kClosingAfterLog) {
+                MoveTo(State::kClosed);
                 close();
                 return;
             }
@@ -303,6 +338,7 @@ void TFrm_Main::AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
 
 void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
                                        const quillfen::PaneSnapshot& right) {
+    MoveTo(State::kMarkingNearMisses);
     jobs_->Start<NearMissMarks>(
         QStringLiteral("near misses"),
         [result, right](JobControl& control) { return FindNearMissMarks(result, right, control); },

@@ -34,7 +34,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void LoadFilesIntoPanes(const QStringList& left, const QStringList& right);
 
     // Whether a request is being carried out.
-    bool IsWorking() const { return working_; }
+    bool IsWorking() const { return IsBusy(state_); }
 
   signals:
     // The request being carried out, and any waiting, are done.
@@ -49,6 +49,24 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void Memo1Click();
 
   private:
+    // What the window is doing. One request (a file to load, a comparison)
+    // runs at a time; files that come meanwhile wait in waiting_loads_.
+    enum class State {
+        kIdle,               // nothing runs: the panes take edits, clicks and files
+        kLoading,            // a file is checked, read and appended to its pane
+        kComparing,          // the left lines that the right pane lacks are found
+        kWritingLog,         // the result is appended to the daily log
+        kMarkingNearMisses,  // the result's near misses are found and marked
+        kClosingAfterLog,    // asked to close while the log was written: closes once it is
+        kClosed,             // closed: what ran is abandoned, and nothing starts any more
+    };
+    // While busy, the panes take no edit and the wait cursor shows.
+    static bool IsBusy(State state);
+    // The ways from one state to the next, all in one place.
+    static bool CanMove(State from, State to);
+    // Moves the window to `next`, and shows it.
+    void MoveTo(State next);
+
     struct WaitingLoad {
         QString name;
         ListPane* pane;
@@ -62,14 +80,13 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void BindComparisonKeys();
     void AcceptDroppedFiles(QWidget* viewport, ListPane& pane, QProgressBar& indicator);
     void LoadFilesIntoPane(const QStringList& names, ListPane& pane, QProgressBar& indicator);
-    // Starts the loads that wait, in order, until one runs as a job; ends the
-    // work when none is left.
-    void StartWaitingLoads();
+    // After each request, and when files come to the idle window: starts the
+    // loads that wait, in order, until one runs as a job; with none left, the
+    // window is idle.
+    void StartNextRequest();
     // Starts the load of `load` as a job; false when it ended before that
     // (no such file, too large), having said so.
     bool StartLoad(const WaitingLoad& load);
-    void AfterJobs();
-    void SetWorking(bool working);
 
     // The comparison's steps, each a job started by the one before.
     void FindMissingLinesIntoResult();
@@ -88,10 +105,6 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     ResultMarks* result_marks_;
     ScreenReaderNotice* notice_;
     std::deque<WaitingLoad> waiting_loads_;
-    bool working_ = false;
+    State state_ = State::kIdle;
     std::optional<WaitCursor> wait_cursor_;
-    // Asked to close while the daily log was being written: closes after it.
-    bool close_after_log_ = false;
-    bool closed_ = false;
-    bool writing_log_ = false;
 };
