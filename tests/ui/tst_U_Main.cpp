@@ -92,6 +92,10 @@ class TestMainWindow : public QObject {
     void inputDuringALongLoadIsThrownAway();
     void closingDuringALoadStopsItAndCloses();
     void closingWhileTheLogIsWrittenWritesItWholeFirst();
+    void fileDroppedDuringAComparisonLoadsAfterIt_data();
+    void fileDroppedDuringAComparisonLoadsAfterIt();
+    void closingDuringAComparisonStopsItAndCloses_data();
+    void closingDuringAComparisonStopsItAndCloses();
     void processMemoryLimitRefusesALoad();
     void runningOutOfMemoryInTheComparisonShowsTheBox();
 
@@ -1127,6 +1131,84 @@ void TestMainWindow::closingWhileTheLogIsWrittenWritesItWholeFirst() {
     QCOMPARE(ReadLog(), logged);
     QVERIFY(QApplication::overrideCursor() == nullptr);
     other->waitForFinished();
+}
+
+void TestMainWindow::fileDroppedDuringAComparisonLoadsAfterIt_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<Lines>("result");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::addColumn<std::size_t>("marks");
+    QTest::addColumn<Lines>("loaded");
+    for (const char* job : {"comparison", "daily log", "near misses"}) {
+        QTest::newRow(job) << job << "Apple\nb\n"
+                           << Lines{"Apple", "b"} << QByteArray("Apple\r\nb\r\n") << std::size_t{1}
+                           << Lines{"Apple", "b", "c"};
+    }
+    QTest::newRow("daily log of an empty result")
+        << "daily log"
+        << "a\n"
+        << Lines{} << QByteArray() << std::size_t{0} << Lines{"a", "c"};
+}
+
+void TestMainWindow::fileDroppedDuringAComparisonLoadsAfterIt() {
+    QFETCH(QString, job);
+    QFETCH(QString, left);
+    QFETCH(Lines, result);
+    QFETCH(QByteArray, logged);
+    QFETCH(std::size_t, marks);
+    QFETCH(Lines, loaded);
+    auto* left_pane = Control<ListPane>("Memo1");
+    left_pane->setPlainText(left);
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("a\napple\n"));
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(WriteFixture(QStringLiteral("more.txt"), "c\n"))});
+    bool dropped = false;
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& name) {
+        if (name == job && !dropped) {
+            dropped = true;
+            Drop(left_pane, &drop);
+        }
+    });
+    ClickLeftPane();
+    QVERIFY(dropped);
+    // Compared as the panes stood at the click, logged and marked; then loaded.
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), result);
+    QCOMPARE(ReadLog(), logged);
+    QCOMPARE(Control<ListPane>("Memo3")->line_tints().size(), marks);
+    QCOMPARE(PaneEntries(*left_pane), loaded);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestMainWindow::closingDuringAComparisonStopsItAndCloses_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<Lines>("result");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("comparison") << "comparison" << Lines{} << QByteArray();
+    QTest::newRow("near misses") << "near misses" << Lines{"Apple", "b"}
+                                 << QByteArray("Apple\r\nb\r\n");
+}
+
+void TestMainWindow::closingDuringAComparisonStopsItAndCloses() {
+    QFETCH(QString, job);
+    QFETCH(Lines, result);
+    QFETCH(QByteArray, logged);
+    Control<ListPane>("Memo1")->setPlainText(QStringLiteral("Apple\nb\n"));
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("apple\n"));
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& name) {
+        if (name == job) {
+            window_->close();
+        }
+    });
+    QTest::mouseClick(Control<ListPane>("Memo1")->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(!window_->isVisible());
+    QVERIFY(!window_->IsWorking());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // What the stopped job would have handed back never comes.
+    QTest::qWait(50);
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), result);
+    QCOMPARE(ReadLog(), logged);
+    QVERIFY(Control<ListPane>("Memo3")->line_tints().empty());
 }
 
 namespace {
