@@ -4,7 +4,7 @@
 #include "app/standard_descriptors.h"
 #include "app/window_program.h"
 #include "app/without_window.h"
-#include "ui/text/translations.h"
+#include "words/translations.h"
 
 int main(int argc, char* argv[]) {
     OpenClosedStandardDescriptors();

@@ -21,10 +21,10 @@
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
 #include "core/text/trim.h"
-#include "ui/text/encoding_text.h"
-#include "ui/text/error_text.h"
-#include "ui/text/file_name.h"
-#include "ui/text/near_miss_text.h"
+#include "words/encoding_text.h"
+#include "words/error_text.h"
+#include "words/file_name.h"
+#include "words/near_miss_text.h"
 
 namespace {
 

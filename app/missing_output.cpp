@@ -2,7 +2,7 @@
 
 #include "core/system/standard_streams.h"
 #include "core/text/line_splitting.h"
-#include "ui/text/file_name.h"
+#include "words/file_name.h"
 
 MissingOutput::MissingOutput(std::string_view left_text, const Options& options)
     : left_text_(left_text),

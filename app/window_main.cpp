@@ -5,7 +5,7 @@
 #include "app/standard_descriptors.h"
 #include "app/without_window.h"
 #include "ui/U_Main.h"
-#include "ui/text/translations.h"
+#include "words/translations.h"
 
 // The window program, which `quillfen` starts for the window; it reads the
 // same command line, so run by itself it does what `quillfen` does.

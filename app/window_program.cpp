@@ -7,7 +7,7 @@
 #include "core/system/file_error.h"
 #include "core/system/process_start.h"
 #include "core/system/standard_streams.h"
-#include "ui/text/error_text.h"
+#include "words/error_text.h"
 
 namespace {
 

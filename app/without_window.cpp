@@ -10,8 +10,8 @@
 #include "app/missing_command.h"
 #include "core/system/file_error.h"
 #include "core/system/standard_streams.h"
-#include "ui/text/error_text.h"
-#include "ui/text/file_name.h"
+#include "words/error_text.h"
+#include "words/file_name.h"
 
 namespace {
 

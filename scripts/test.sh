@@ -22,7 +22,7 @@ ctest --preset release
 # The checks in .clang-tidy, over the program's own sources. This clang-tidy
 # knows C++23 by its older name only.
 run-clang-tidy -quiet -p build/release -j "$(nproc)" -extra-arg=-std=c++2b \
-  "$PWD/(core|ui|app)/.*\.cpp\$" >build/clang-tidy.log 2>&1 ||
+  "$PWD/(core|words|ui|app)/.*\.cpp\$" >build/clang-tidy.log 2>&1 ||
   { cat build/clang-tidy.log; exit 1; }
 echo "clang-tidy: 1 passed, 0 failed"
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-for ts in ui/text/quillfen_*.ts; do
+for ts in words/quillfen_*.ts; do
   /usr/lib/qt6/bin/lupdate -no-obsolete -locations none -source-language ko_KR \
-    -target-language "$(basename "$ts" .ts | sed 's/^quillfen_//')" ui app -ts "$ts"
+    -target-language "$(basename "$ts" .ts | sed 's/^quillfen_//')" words ui app -ts "$ts"
 done

@@ -27,7 +27,7 @@
 #include "ui/pane_tooltip.h"
 #include "ui/result_marks.h"
 #include "ui/screen_reader_notice.h"
-#include "ui/text/file_name.h"
+#include "words/file_name.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QMessageBox>
 
-#include "ui/text/error_text.h"
 #include "ui/window_activation.h"
+#include "words/error_text.h"
 
 namespace {
 

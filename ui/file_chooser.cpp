@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "ui/text/file_name.h"
 #include "ui/window_activation.h"
+#include "words/file_name.h"
 
 namespace {
 

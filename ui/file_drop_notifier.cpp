@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "ui/text/file_name.h"
+#include "words/file_name.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/pane_capacity.h"
 
 #include "core/system/memory_room.h"
-#include "ui/text/file_name.h"
+#include "words/file_name.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/text/error_text.h"
+#include "words/error_text.h"
 
 // A pane keeps its text as UTF-8 and a view of 16 bytes a line; reading a
 // file and comparing panes take a few views more a line for a while. A file

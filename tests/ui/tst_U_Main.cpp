@@ -28,8 +28,8 @@
 #include "ui/modal_helpers.h"
 #include "ui/pane/list_pane.h"
 #include "ui/pane_entries.h"
-#include "ui/text/file_name.h"
-#include "ui/text/translations.h"
+#include "words/file_name.h"
+#include "words/translations.h"
 
 using namespace quillfen::testing;
 using Lines = std::vector<std::string>;

@@ -18,7 +18,7 @@
 #include "ui/modal_helpers.h"
 #include "ui/pane/list_pane.h"
 #include "ui/screen_reader_notice.h"
-#include "ui/text/translations.h"
+#include "words/translations.h"
 
 using namespace quillfen::testing;
 

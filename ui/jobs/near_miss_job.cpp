@@ -6,7 +6,7 @@
 #include "core/compare/near_miss.h"
 #include "core/system/threads.h"
 #include "ui/jobs/job_runner.h"
-#include "ui/text/near_miss_text.h"
+#include "words/near_miss_text.h"
 
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
                                 const quillfen::PaneSnapshot& right_snapshot, JobControl& control) {

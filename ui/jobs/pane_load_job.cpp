@@ -6,8 +6,8 @@
 #include "core/text/text_file_reading.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
-#include "ui/text/encoding_text.h"
-#include "ui/text/file_name.h"
+#include "words/encoding_text.h"
+#include "words/file_name.h"
 
 LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,

@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "ui/text/encoding_text.h"
-#include "ui/text/near_miss_text.h"
-#include "ui/text/translations.h"
+#include "words/encoding_text.h"
+#include "words/near_miss_text.h"
+#include "words/translations.h"
 
 using quillfen::Difference;
 using quillfen::TextEncoding;

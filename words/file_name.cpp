@@ -1,4 +1,4 @@
-#include "ui/text/file_name.h"
+#include "words/file_name.h"
 
 #include <QCoreApplication>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "ui/text/error_text.h"
+#include "words/error_text.h"
 
 #include <QCoreApplication>
 #include <new>
 
 #include "core/log/daily_log.h"
 #include "core/system/file_error.h"
-#include "ui/text/file_name.h"
+#include "words/file_name.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/text/translations.h"
+#include "words/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "ui/text/near_miss_text.h"
+#include "words/near_miss_text.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/text/encoding_text.h"
+#include "words/encoding_text.h"
 
 #include <QCoreApplication>
 
