@@ -1,9 +1,9 @@
 #include <QCoreApplication>
 
 #include "app/command_line.h"
+#include "app/program_entry.h"
 #include "app/standard_descriptors.h"
 #include "app/window_program.h"
-#include "app/without_window.h"
 #include "words/translations.h"
 
 int main(int argc, char* argv[]) {

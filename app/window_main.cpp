@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/program_entry.h"
 #include "app/standard_descriptors.h"
-#include "app/without_window.h"
 #include "ui/U_Main.h"
 #include "words/translations.h"
 

@@ -4,6 +4,10 @@
 
 class CommandLine;
 
+// What both programs' entries do, `quillfen`'s (main.cpp) and the window
+// program's (window_main.cpp): they read the same command line and answer
+// alike what needs no window.
+
 // The program's arguments as the command line reads them.
 QStringList Arguments(int argc, char* argv[]);
 

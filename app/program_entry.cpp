@@ -1,4 +1,4 @@
-#include "app/without_window.h"
+#include "app/program_entry.h"
 
 #include <QCoreApplication>
 #include <cerrno>
