@@ -170,8 +170,14 @@ class ListPane : public QAbstractScrollArea {
 
     // Moving (pane_caret.cpp).
     bool MoveByKey(QKeyEvent* event);
-    quillfen::TextPosition NextCharacter(quillfen::TextPosition position, bool words) const;
-    quillfen::TextPosition PreviousCharacter(quillfen::TextPosition position, bool words) const;
+    // The caret's place after or before `position` by one character cluster
+    // (QTextLayout::SkipCharacters) or one word (SkipWords), as the line's
+    // layout has them; from a line's end on to the next line's start, and
+    // from a line's start back to the end of the line before.
+    quillfen::TextPosition NextCursorPosition(quillfen::TextPosition position,
+                                              QTextLayout::CursorMode step) const;
+    quillfen::TextPosition PreviousCursorPosition(quillfen::TextPosition position,
+                                                  QTextLayout::CursorMode step) const;
     quillfen::TextPosition VerticalMove(quillfen::TextPosition position, int rows);
     // Page Down and Page Up: the view moves a page and the caret keeps its
     // place in it, as in a text box.

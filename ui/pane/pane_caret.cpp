@@ -9,7 +9,8 @@
 
 using quillfen::TextPosition;
 
-TextPosition ListPane::NextCharacter(TextPosition position, bool words) const {
+TextPosition ListPane::NextCursorPosition(TextPosition position,
+                                          QTextLayout::CursorMode step) const {
     const std::string_view text = list_.Line(position.line);
     if (position.offset >= text.size()) {
         return position.line + 1 < list_.LineCount() ? TextPosition{position.line + 1, 0}
@@ -17,12 +18,12 @@ TextPosition ListPane::NextCharacter(TextPosition position, bool words) const {
     }
     const auto piece = LayOut(PieceOf(position));
     const int index = IndexInPiece(*piece, position.offset);
-    const int next = piece->layout->nextCursorPosition(
-        index, words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+    const int next = piece->layout->nextCursorPosition(index, step);
     return {position.line, OffsetOfIndex(*piece, std::max(next, index + 1))};
 }
 
-TextPosition ListPane::PreviousCharacter(TextPosition position, bool words) const {
+TextPosition ListPane::PreviousCursorPosition(TextPosition position,
+                                              QTextLayout::CursorMode step) const {
     if (position.offset == 0) {
         return position.line > 0
                    ? TextPosition{position.line - 1, list_.Line(position.line - 1).size()}
@@ -35,8 +36,7 @@ TextPosition ListPane::PreviousCharacter(TextPosition position, bool words) cons
         piece = LayOut(overall - 1);
         index = static_cast<int>(piece->text.size());
     }
-    const int previous = piece->layout->previousCursorPosition(
-        index, words ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
+    const int previous = piece->layout->previousCursorPosition(index, step);
     return {position.line, OffsetOfIndex(*piece, std::min(previous, index - 1))};
 }
 
@@ -204,16 +204,16 @@ bool ListPane::MoveByKey(QKeyEvent* event) {
         TextPosition to = from;
         switch (kind) {
             case Kind::NextCharacter:
-                to = NextCharacter(from, false);
+                to = NextCursorPosition(from, QTextLayout::SkipCharacters);
                 break;
             case Kind::PreviousCharacter:
-                to = PreviousCharacter(from, false);
+                to = PreviousCursorPosition(from, QTextLayout::SkipCharacters);
                 break;
             case Kind::NextWord:
-                to = NextCharacter(from, true);
+                to = NextCursorPosition(from, QTextLayout::SkipWords);
                 break;
             case Kind::PreviousWord:
-                to = PreviousCharacter(from, true);
+                to = PreviousCursorPosition(from, QTextLayout::SkipWords);
                 break;
             case Kind::NextRow:
                 to = VerticalMove(from, 1);

@@ -184,9 +184,9 @@ bool ListPane::EditByKey(QKeyEvent* event) {
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
     } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-        DeleteTo(PreviousCharacter(caret_, true));
+        DeleteTo(PreviousCursorPosition(caret_, QTextLayout::SkipWords));
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-        DeleteTo(NextCharacter(caret_, true));
+        DeleteTo(NextCursorPosition(caret_, QTextLayout::SkipWords));
     } else if (key == Qt::Key_Backspace && !(modifiers & Qt::ControlModifier)) {
         // Back by one character, not a whole cluster: a Hangul syllable
         // typed jamo by jamo is taken back the same way.
@@ -202,7 +202,7 @@ bool ListPane::EditByKey(QKeyEvent* event) {
         }
         DeleteTo(previous);
     } else if (event->matches(QKeySequence::Delete)) {
-        DeleteTo(NextCharacter(caret_, false));
+        DeleteTo(NextCursorPosition(caret_, QTextLayout::SkipCharacters));
     } else if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
                !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         history_.EndTyping();
