@@ -25,7 +25,7 @@ bool IsInvisible(char32_t c) {
     return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-bool IsSpace(char32_t c) {
+bool IsUnicodeWhiteSpace(char32_t c) {
     return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
@@ -110,7 +110,7 @@ class DifferenceWalk {
   private:
     bool StepOverSame() {
         if (i_ < left_.size() && j_ < right_.size() && left_[i_] == right_[j_] &&
-            !IsSpace(left_[i_])) {
+            !IsUnicodeWhiteSpace(left_[i_])) {
             ++i_;
             ++j_;
             return true;
@@ -119,13 +119,13 @@ class DifferenceWalk {
     }
 
     bool StepOverSpaces() {
-        const bool left_space = i_ < left_.size() && IsSpace(left_[i_]);
-        const bool right_space = j_ < right_.size() && IsSpace(right_[j_]);
+        const bool left_space = i_ < left_.size() && IsUnicodeWhiteSpace(left_[i_]);
+        const bool right_space = j_ < right_.size() && IsUnicodeWhiteSpace(right_[j_]);
         if (!left_space && !right_space) {
             return false;
         }
-        const std::size_t left_run = left_space ? RunOf(left_, i_, IsSpace) : 0;
-        const std::size_t right_run = right_space ? RunOf(right_, j_, IsSpace) : 0;
+        const std::size_t left_run = left_space ? RunOf(left_, i_, IsUnicodeWhiteSpace) : 0;
+        const std::size_t right_run = right_space ? RunOf(right_, j_, IsUnicodeWhiteSpace) : 0;
         if (left_run > 0 && right_run > 0) {
             AddBothRuns(left_run, right_run);
         } else {
@@ -263,7 +263,7 @@ std::optional<std::string> DescribeLooksBlank(std::string_view line) {
     }
     const std::u32string points = CodePoints(line);
     if (points.empty() || !std::all_of(points.begin(), points.end(), [](char32_t c) {
-            return IsSpace(c) || IsInvisible(c) || c < 0x20;
+            return IsUnicodeWhiteSpace(c) || IsInvisible(c) || c < 0x20;
         })) {
         return std::nullopt;
     }

@@ -5,7 +5,8 @@
 namespace quillfen {
 namespace {
 
-bool IsSpace(std::string_view text) {
+// Whether `text` is one or more spaces and tabs, and nothing else.
+bool IsSpacesOrTabs(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(),
                                         [](char byte) { return byte == ' ' || byte == '\t'; });
 }
@@ -37,7 +38,7 @@ void PaneHistory::Record(Step step, bool typing, std::string_view typed) {
     undone_.clear();
     // A typed character joins the step before when it continues the same
     // run of typing and does not start a new word.
-    const bool space = IsSpace(typed);
+    const bool space = IsSpacesOrTabs(typed);
     if (typing && typing_open_ && !done_.empty() && !(typed_space_ && !space)) {
         Step& last = done_.back();
         const std::size_t replaced = CountOf(step.replaced);
