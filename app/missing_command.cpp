@@ -32,10 +32,10 @@ const QString kStandardInput = QStringLiteral("-");
 
 quillfen::DecodedText ReadSide(const QString& name) {
     if (name == kStandardInput) {
-        return quillfen::ReadDecodedText(quillfen::kStandardInput,
-                                         StandardStreamName(quillfen::kStandardInput));
+        return quillfen::ReadDecodedText(quillfen::FileReading(
+            quillfen::kStandardInput, StandardStreamName(quillfen::kStandardInput)));
     }
-    return quillfen::ReadDecodedTextFile(FilePath(name));
+    return quillfen::ReadDecodedText(quillfen::FileReading::Open(FilePath(name)));
 }
 
 void WriteError(const QString& message) {

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "core/log/daily_log.h"
 #include "ui/click_notifier.h"
@@ -240,44 +239,38 @@ void TFrm_Main::StartNextRequest() {
 }
 
 bool TFrm_Main::StartLoad(const WaitingLoad& load) {
-    if (!FileExists(load.name)) {
+    const std::filesystem::path path = FilePath(load.name);
+    if (!FileExists(path)) {
         ShowInformation(this, tr("파일이 존재하지 않습니다"));
         return false;
     }
-    bool started = false;
-    RunReportingErrors(this, [&] {
-        const std::optional<std::uint64_t> available = AvailableMemoryBytes();
-        const std::filesystem::path path = FilePath(load.name);
-        std::error_code no_size;
-        const std::uintmax_t size = std::filesystem::file_size(path, no_size);
-        RefuseFileTooLargeToRead(load.name, no_size ? 0 : size, available);
-        ListPane& pane = *load.pane;
-        QProgressBar& indicator = *load.indicator;
-        ShowProgress(indicator, 0.0);
-        jobs_->Start<LoadedFile>(
-            QStringLiteral("load"),
-            [path, name = load.name, available](JobControl& control) {
-                return ReadFileIntoEntries(path, name, available, kShareOfReadingTheFile, control);
-            },
-            [this, &pane, &indicator, name = load.name](const auto& outcome) {
-                RunReportingErrors(this, [&] {
-                    LoadedFile loaded = outcome();
-                    ShowProgress(indicator, kShareOfReadingTheFile);
-                    const std::size_t before = pane.list().Count();
-                    pane.AppendLines(std::move(loaded.entries));
-                    const std::size_t added = pane.list().Count() - before;
-                    ShowProgress(indicator, 1.0);
-                    const QString file = DisplayedFileName(name.section(u'/', -1));
-                    PaneToolTip::Of(pane)->SetNote(
-                        tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
-                    notice_->Announce(
-                        tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
-                });
-            },
-            [&indicator](double fraction) { ShowProgress(indicator, fraction); });
-        started = true;
-    });
-    return started;
+    ListPane& pane = *load.pane;
+    QProgressBar& indicator = *load.indicator;
+    // The job opens the file and refuses one too large before the indicator
+    // moves: a file that cannot be loaded leaves it as it was.
+    jobs_->Start<LoadedFile>(
+        QStringLiteral("load"),
+        [path, name = load.name](JobControl& control) {
+            return ReadFileIntoEntries(quillfen::FileReading::Open(path), name,
+                                       AvailableMemoryBytes(), kShareOfReadingTheFile, control);
+        },
+        [this, &pane, &indicator, name = load.name](const auto& outcome) {
+            RunReportingErrors(this, [&] {
+                LoadedFile loaded = outcome();
+                ShowProgress(indicator, kShareOfReadingTheFile);
+                const std::size_t before = pane.list().Count();
+                pane.AppendLines(std::move(loaded.entries));
+                const std::size_t added = pane.list().Count() - before;
+                ShowProgress(indicator, 1.0);
+                const QString file = DisplayedFileName(name.section(u'/', -1));
+                PaneToolTip::Of(pane)->SetNote(
+                    tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
+                notice_->Announce(
+                    tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
+            });
+        },
+        [&indicator](double fraction) { ShowProgress(indicator, fraction); });
+    return true;
 }
 
 void TFrm_Main::Memo1Click() {

@@ -85,7 +85,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // window is idle.
     void StartNextRequest();
     // Starts the load of `load` as a job; false when it ended before that
-    // (no such file, too large), having said so.
+    // (no such file), having said so.
     bool StartLoad(const WaitingLoad& load);
 
     // The comparison's steps, each a job started by the one before.

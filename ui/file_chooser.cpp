@@ -62,7 +62,7 @@ QString ChooseFile(QFileDialog& chooser) {
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-bool FileExists(const QString& name) {
+bool FileExists(const std::filesystem::path& path) {
     std::error_code ignored;
-    return !name.isEmpty() && std::filesystem::exists(FilePath(name), ignored);
+    return !path.empty() && std::filesystem::exists(path, ignored);
 }

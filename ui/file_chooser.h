@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 
 class QFileDialog;
 
@@ -13,5 +14,5 @@ void SetUpFileChooser(QFileDialog& chooser);
 // name when the user cancels.
 QString ChooseFile(QFileDialog& chooser);
 
-// Whether something exists under `name`; an empty name never exists.
-bool FileExists(const QString& name);
+// Whether something exists at `path`; an empty path never exists.
+bool FileExists(const std::filesystem::path& path);

@@ -79,42 +79,73 @@ void SetSizeTakenHook(SizeTakenHook hook) {
     size_taken_hook = hook;
 }
 
-std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
-                      const ProgressCallback& progress) {
-    const DescriptorFacts facts = DescribeDescriptor(descriptor, path);
-    const bool regular = facts.regular;
+FileReading FileReading::Open(const std::filesystem::path& path) {
+    return FileReading(OpenRegularFileForReading(path), path);
+}
+
+FileReading::FileReading(OpenedForReading opened, const std::filesystem::path& path)
+    : owned_(std::move(opened.file)),
+      descriptor_(owned_.descriptor()),
+      path_(path),
+      regular_(true),
+      file_size_(opened.size) {}
+
+FileReading::FileReading(int descriptor, std::filesystem::path name)
+    : descriptor_(descriptor), path_(std::move(name)) {
+    const DescriptorFacts facts = DescribeDescriptor(descriptor_, path_);
+    regular_ = facts.regular;
+    file_size_ = facts.size;
     // A regular file is read from where its descriptor stands (standard input
     // may be one, partly read already), and left standing at the end.
-    const std::uint64_t start = regular ? DescriptorOffset(descriptor, path) : 0;
-    if (const SizeTakenHook hook = size_taken_hook; hook != nullptr && regular) {
-        hook(path);
+    if (regular_) {
+        start_ = DescriptorOffset(descriptor_, path_);
+    }
+}
+
+std::optional<std::uint64_t> FileReading::size() const {
+    if (!regular_) {
+        return std::nullopt;
+    }
+    return BytesFromStart();
+}
+
+std::string FileReading::Read(const ProgressCallback& progress) {
+    std::string bytes = ReadToEnd(progress);
+    if (owned_.is_open()) {
+        owned_.Close();
+    }
+    return bytes;
+}
+
+std::string FileReading::ReadToEnd(const ProgressCallback& progress) {
+    if (const SizeTakenHook hook = size_taken_hook; hook != nullptr && regular_) {
+        hook(path_);
     }
     std::string bytes;
     std::size_t size = 0;
-    if (regular) {
-        // The size seen now, one byte more so that the end shows without
-        // growing; the pieces are written before the string's size counts
-        // them, so no time goes into zeroing memory first.
-        const auto expected = static_cast<std::size_t>(facts.size > start ? facts.size - start : 0);
+    const auto start = static_cast<std::size_t>(start_);
+    if (regular_) {
+        // The size seen when the reading was made, one byte more so that the
+        // end shows without growing; the pieces are written before the
+        // string's size counts them, so no time goes into zeroing memory first.
+        const auto expected = static_cast<std::size_t>(BytesFromStart());
         // No huge pages: a text is read and split in order, where small pages
         // cost nothing, and asking for huge ones made a second 240 MB load
         // wait on the kernel's compaction (10M: 266–404 ms against 198–210).
         bytes.reserve(expected + 1);
         bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
-            size = ReadPiecesAtOnce(descriptor, path, data, expected,
-                                    static_cast<std::size_t>(start), progress);
+            size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, progress);
             return size;
         });
         // Short of the size taken: cut by another program while it was read,
         // unless the size still stands where it was, as for files whose size
         // their file system overstates (Linux's /sys): then that was all.
-        if (size < expected && DescribeDescriptor(descriptor, path).size != facts.size) {
-            throw FileError(FileOperation::Read, path, FileProblem::ChangedWhileRead);
+        if (size < expected && DescribeDescriptor(descriptor_, path_).size != file_size_) {
+            throw FileError(FileOperation::Read, path_, FileProblem::ChangedWhileRead);
         }
         char next = 0;
-        if (size < expected ||
-            ReadAt(descriptor, path, {&next, 1}, static_cast<std::size_t>(start) + size) == 0) {
-            SetDescriptorOffset(descriptor, start + size);
+        if (size < expected || ReadAt(descriptor_, path_, {&next, 1}, start + size) == 0) {
+            SetDescriptorOffset(descriptor_, start + size);
             return bytes;
         }
     }
@@ -127,10 +158,10 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
         }
         const std::span<char> space(bytes.data() + size, std::min(kReadPiece, bytes.size() - size));
         std::size_t count = 0;
-        if (regular) {
-            count = ReadAt(descriptor, path, space, static_cast<std::size_t>(start) + size);
+        if (regular_) {
+            count = ReadAt(descriptor_, path_, space, start + size);
         } else {
-            count = ReadSome(descriptor, path, space);
+            count = ReadSome(descriptor_, path_, space);
         }
         if (count == 0) {
             break;
@@ -138,16 +169,9 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
         size += count;
     }
     bytes.resize(size);
-    if (regular) {
-        SetDescriptorOffset(descriptor, start + size);
+    if (regular_) {
+        SetDescriptorOffset(descriptor_, start + size);
     }
-    return bytes;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallback& progress) {
-    PosixFile file = OpenRegularFileForReading(path);
-    std::string bytes = ReadToEnd(file.descriptor(), path, progress);
-    file.Close();
     return bytes;
 }
 

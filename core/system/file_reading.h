@@ -1,21 +1,53 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "core/system/posix_file.h"
 #include "core/system/progress.h"
 
 namespace quillfen {
 
-// Reads `descriptor` up to its end; `path` names it in errors. A regular file
-// is read from where its descriptor stands, in pieces shared among threads,
-// and left standing at its end; `progress` hears the share read so far, now
-// and then, on the caller's thread. Throws FileError(Read), with
-// FileProblem::ChangedWhileRead for a regular file that came up short of the
-// size it had when the reading began and no longer has that size: another
-// program cut it, and what came would be a part of it.
-std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
-                      const ProgressCallback& progress = {});
+// Reading a file, or a descriptor from where it stands, up to its end, in two
+// steps. Once made, it knows what the reading needs (whether it reads a
+// regular file, which can be read at offsets, and how many bytes that holds),
+// so that a caller can look at size() before any byte is read; Read() reads.
+class FileReading {
+  public:
+    // Opens the regular file at `path`. Throws FileError(Open).
+    static FileReading Open(const std::filesystem::path& path);
+    // Reads `descriptor`, which stays the caller's, from where it stands;
+    // `name` names it in errors. Throws FileError(Read).
+    FileReading(int descriptor, std::filesystem::path name);
+
+    const std::filesystem::path& path() const { return path_; }
+    // The bytes of a regular file from where the reading starts, as they
+    // stood when it was made; nothing for a pipe, which does not tell.
+    std::optional<std::uint64_t> size() const;
+
+    // Reads up to the end, once. A regular file is read in pieces shared
+    // among threads, and its descriptor left standing at its end; `progress`
+    // hears the share read so far, now and then, on the caller's thread. A
+    // file that Open opened is closed. Throws FileError(Read), with
+    // FileProblem::ChangedWhileRead for a regular file that came up short of
+    // its size and no longer has that size: another program cut it, and what
+    // came would be a part of it; FileError(Close).
+    std::string Read(const ProgressCallback& progress = {});
+
+  private:
+    FileReading(OpenedForReading opened, const std::filesystem::path& path);
+    std::string ReadToEnd(const ProgressCallback& progress);
+    std::uint64_t BytesFromStart() const { return file_size_ > start_ ? file_size_ - start_ : 0; }
+
+    PosixFile owned_;
+    int descriptor_ = -1;
+    std::filesystem::path path_;
+    bool regular_ = false;
+    std::uint64_t file_size_ = 0;
+    std::uint64_t start_ = 0;
+};
 
 // For tests of a file that changes while it is read: `hook`, when set, is
 // called with the file's path once a regular file's size has been taken and
@@ -23,8 +55,5 @@ std::string ReadToEnd(int descriptor, const std::filesystem::path& path,
 // file as another program could at that moment. Unset (nullptr) otherwise.
 using SizeTakenHook = void (*)(const std::filesystem::path& path);
 void SetSizeTakenHook(SizeTakenHook hook);
-
-// Opens the regular file at `path` and reads it whole. Throws FileError.
-std::string ReadWholeFile(const std::filesystem::path& path, const ProgressCallback& progress = {});
 
 }  // namespace quillfen

@@ -15,7 +15,7 @@
 namespace quillfen {
 namespace {
 
-PosixFile OpenRegularFile(const std::filesystem::path& path, int flags) {
+OpenedForReading OpenRegularFile(const std::filesystem::path& path, int flags) {
     // O_NONBLOCK keeps open() from waiting for a FIFO's other end; it has no
     // effect on regular files, the only kind accepted.
     int descriptor;
@@ -36,7 +36,7 @@ PosixFile OpenRegularFile(const std::filesystem::path& path, int flags) {
     if (!S_ISREG(status.st_mode)) {
         throw FileError(FileOperation::Open, path, FileProblem::NotRegularFile);
     }
-    return file;
+    return {std::move(file), static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0))};
 }
 
 }  // namespace
@@ -45,13 +45,13 @@ bool CloseDescriptor(int descriptor) {
     return ::close(descriptor) == 0 || errno == EINTR;
 }
 
-PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {
+OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
     return OpenRegularFile(path, O_RDONLY);
 }
 
 PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {
     // Read access too, so that an unfinished last line can be found.
-    return OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT);
+    return OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT).file;
 }
 
 void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written) {

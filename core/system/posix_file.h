@@ -38,9 +38,16 @@ class PosixFile {
 // reports a failure. The descriptor is gone either way.
 bool CloseDescriptor(int descriptor);
 
+// A regular file opened for reading, and its size, taken from the open
+// descriptor by the same look that found it regular.
+struct OpenedForReading {
+    PosixFile file;
+    std::uint64_t size = 0;
+};
+
 // Opens `path` for reading and refuses anything that is not a regular file, so
 // that a FIFO or a device never blocks the caller. Throws FileError(Open).
-PosixFile OpenRegularFileForReading(const std::filesystem::path& path);
+OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path);
 
 // Opens `path` for appending at its end (and for reading), creating it when missing; refuses
 // anything that is not a regular file. Throws FileError(Open).

@@ -19,20 +19,17 @@ void Report(const ProgressCallback& progress, double fraction) {
     }
 }
 
-TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress,
-                             const TextShapeCheck& check_shape) {
-    DecodedText decoded = DecodeText(std::move(bytes));
-    std::optional<std::size_t> line_count;
-    if (check_shape) {
-        const TextShape shape{CountLines(decoded.utf8), decoded.utf8.size()};
-        check_shape(shape);
-        line_count = shape.lines;
-    }
+}  // namespace
+
+TextFileLines ReadTextFileLines(FileReading file, const ProgressCallback& progress) {
+    Report(progress, 0.0);
+    DecodedText decoded =
+        DecodeText(file.Read([&](double done) { Report(progress, kShareOfReadingBytes * done); }));
     constexpr double kSplitStart = kShareOfReadingBytes + kShareOfDecoding;
     Report(progress, kSplitStart);
     TextFileLines result{
         SplitTrimmedLines(
-            std::move(decoded.utf8), line_count,
+            std::move(decoded.utf8), std::nullopt,
             [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
         decoded.encoding, decoded.lines_in_other_encoding, decoded.damaged_lines,
         decoded.lines_with_nul};
@@ -40,22 +37,8 @@ TextFileLines DecodeAndSplit(std::string bytes, const ProgressCallback& progress
     return result;
 }
 
-}  // namespace
-
-TextFileLines ReadTextFileLines(const std::filesystem::path& path, const ProgressCallback& progress,
-                                const TextShapeCheck& check_shape) {
-    Report(progress, 0.0);
-    std::string bytes =
-        ReadWholeFile(path, [&](double done) { Report(progress, kShareOfReadingBytes * done); });
-    return DecodeAndSplit(std::move(bytes), progress, check_shape);
-}
-
-DecodedText ReadDecodedTextFile(const std::filesystem::path& path) {
-    return DecodeText(ReadWholeFile(path, {}));
-}
-
-DecodedText ReadDecodedText(int descriptor, const std::filesystem::path& name) {
-    return DecodeText(ReadToEnd(descriptor, name, {}));
+DecodedText ReadDecodedText(FileReading file) {
+    return DecodeText(file.Read());
 }
 
 }  // namespace quillfen

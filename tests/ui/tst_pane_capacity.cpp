@@ -1,8 +1,15 @@
 #include <sys/resource.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <stop_token>
+#include <vector>
 
+#include "ui/jobs/job_runner.h"
+#include "ui/jobs/pane_load_job.h"
 #include "ui/pane_capacity.h"
+#include "words/file_name.h"
 
 class TestPaneCapacity : public QObject {
     Q_OBJECT
@@ -11,6 +18,8 @@ class TestPaneCapacity : public QObject {
     void refusesWhatMemoryCannotHold_data();
     void refusesWhatMemoryCannotHold();
     void availableMemoryHeedsTheProcessLimit();
+    void aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines_data();
+    void aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines();
 };
 
 void TestPaneCapacity::refusesWhatMemoryCannotHold_data() {
@@ -64,6 +73,44 @@ void TestPaneCapacity::availableMemoryHeedsTheProcessLimit() {
     QVERIFY(limited.has_value());
     QVERIFY(*limited < kLimit);
     QVERIFY(*limited > kLimit / 2);
+}
+
+void TestPaneCapacity::aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines_data() {
+    QTest::addColumn<quint64>("available");
+    QTest::addColumn<QString>("refusal");
+    // 100,000 lines of one letter: 200 kB to read, and about 8 MB in a pane.
+    QTest::newRow("room for both") << (quint64{1} << 30) << QString();
+    QTest::newRow("too large to read")
+        << quint64{500'000} << QStringLiteral("파일이 너무 커서 읽을 수 없습니다");
+    QTest::newRow("room to read, not for the lines")
+        << quint64{2'000'000} << QStringLiteral("파일이 너무 커서 목록에 담을 수 없습니다");
+}
+
+void TestPaneCapacity::aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines() {
+    QFETCH(quint64, available);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("short lines.txt"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 100'000; ++i) {
+        file.write("a\n");
+    }
+    file.close();
+    std::vector<double> heard;
+    JobControl control(std::stop_token(), [&](double fraction) { heard.push_back(fraction); });
+    try {
+        const LoadedFile loaded = ReadFileIntoEntries(quillfen::FileReading::Open(FilePath(name)),
+                                                      name, available, 0.9, control);
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QCOMPARE(quillfen::CountOf(loaded.entries), std::size_t{100'001});
+    } catch (const PaneTooLargeError& error) {
+        QVERIFY2(!refusal.isEmpty() && error.message().startsWith(refusal),
+                 qPrintable(error.message()));
+        QVERIFY2(error.message().contains(name), qPrintable(error.message()));
+        // Refused by its size, the file was not read: no progress was heard.
+        QCOMPARE(heard.empty(), refusal.contains(QStringLiteral("읽을 수 없습니다")));
+    }
 }
 
 QTEST_MAIN(TestPaneCapacity)

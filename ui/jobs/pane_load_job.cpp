@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <new>
+#include <utility>
 
 #include "core/text/text_file_reading.h"
 #include "ui/jobs/job_runner.h"
@@ -9,20 +10,19 @@
 #include "words/encoding_text.h"
 #include "words/file_name.h"
 
-LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString& name,
+LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
                                JobControl& control) {
     try {
-        quillfen::TextFileLines file = quillfen::ReadTextFileLines(
-            path, [&](double done) { control.Report(progress_share * done); },
-            [&](const quillfen::TextShape& shape) {
-                RefuseLinesPaneCannotHold(name, shape.lines, shape.text_bytes, available);
-            });
+        RefuseFileTooLargeToRead(name, file.size().value_or(0), available);
+        quillfen::TextFileLines read = quillfen::ReadTextFileLines(
+            std::move(file), [&](double done) { control.Report(progress_share * done); });
+        RefuseLinesPaneCannotHold(name, read.lines.size(), read.lines.text().size(), available);
         LoadedFile loaded;
-        loaded.encoding = DescribeEncoding(file.encoding, file.lines_in_other_encoding,
-                                           file.damaged_lines, file.lines_with_nul);
+        loaded.encoding = DescribeEncoding(read.encoding, read.lines_in_other_encoding,
+                                           read.damaged_lines, read.lines_with_nul);
         control.ThrowIfAbandoned();
-        loaded.entries = quillfen::EntryChunksOf(std::move(file.lines));
+        loaded.entries = quillfen::EntryChunksOf(std::move(read.lines));
         return loaded;
     } catch (const std::bad_alloc&) {
         throw PaneTooLargeError(

@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "core/pane/pane_list.h"
+#include "core/system/file_reading.h"
 
 class JobControl;
 
@@ -16,10 +16,11 @@ struct LoadedFile {
     QString encoding;
 };
 
-// Reads the file at `path` (`name` as the user knows it) into entries, each
-// trimmed, reporting progress to `control` up to `progress_share` of the
-// whole. Refuses, with PaneTooLargeError, a file whose lines would not fit
-// in `available` bytes; running out of memory is reported the same way.
-LoadedFile ReadFileIntoEntries(const std::filesystem::path& path, const QString& name,
+// Reads `file` (`name` as the user knows it) into entries, each trimmed,
+// reporting progress to `control` up to `progress_share` of the whole. Refuses
+// with PaneTooLargeError, given `available` bytes of memory: a file too large
+// to read, by its size, before any of it is read; then lines that the pane
+// could not hold. Running out of memory is reported the same way.
+LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
                                JobControl& control);

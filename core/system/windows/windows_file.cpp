@@ -116,8 +116,10 @@ bool CloseDescriptor(int descriptor) {
     return ::_close(descriptor) == 0;
 }
 
-PosixFile OpenRegularFileForReading(const std::filesystem::path& path) {
-    return OpenRegularFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
+    PosixFile file = OpenRegularFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+    const std::uint64_t size = FileSize(file);
+    return {std::move(file), size};
 }
 
 PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {

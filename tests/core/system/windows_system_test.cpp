@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,26 +55,28 @@ class WindowsSystemTest : public ::testing::Test {
 
 TEST_F(WindowsSystemTest, AKoreanNameOpensThroughTheWideApi) {
     const std::filesystem::path file = Write(u8"홍길동 목록.txt", "a\r\nb\r\n");
-    EXPECT_EQ(ReadWholeFile(file), "a\r\nb\r\n");
+    EXPECT_EQ(FileReading::Open(file).Read(), "a\r\nb\r\n");
 }
 
 TEST_F(WindowsSystemTest, AFileAnotherProgramHasOpenForWritingIsRead) {
     const std::filesystem::path file = folder_ / "open.txt";
     std::ofstream writer(file, std::ios::binary);
     writer << "still being written\n" << std::flush;
-    EXPECT_EQ(ReadWholeFile(file), "still being written\n");
+    EXPECT_EQ(FileReading::Open(file).Read(), "still being written\n");
 }
 
 TEST_F(WindowsSystemTest, BytesComeAsTheyAreWithoutTextModeLineEnds) {
     std::string bytes = "\r\n\n\r\x1A\r\r\n";
     bytes += std::string(5u << 20, 'x');  // past where pieces are read on threads
     const std::filesystem::path file = Write("bytes.bin", bytes);
-    EXPECT_EQ(ReadWholeFile(file), bytes);
+    FileReading reading = FileReading::Open(file);
+    EXPECT_EQ(reading.size(), bytes.size());
+    EXPECT_EQ(reading.Read(), bytes);
 }
 
 TEST_F(WindowsSystemTest, AMissingFileIsAnOpenErrorInTheSystemsWords) {
     try {
-        ReadWholeFile(folder_ / "missing.txt");
+        FileReading::Open(folder_ / "missing.txt").Read();
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.operation(), FileOperation::Open);
@@ -86,13 +89,13 @@ TEST_F(WindowsSystemTest, AMissingFileIsAnOpenErrorInTheSystemsWords) {
 
 TEST_F(WindowsSystemTest, AFolderAndADeviceAreRefused) {
     try {
-        ReadWholeFile(folder_);
+        FileReading::Open(folder_).Read();
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.code(), std::errc::is_a_directory);
     }
     try {
-        ReadWholeFile("NUL");
+        FileReading::Open("NUL").Read();
         FAIL() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.code(), FileProblem::NotRegularFile);
@@ -106,7 +109,9 @@ TEST_F(WindowsSystemTest, APipeIsReadToItsEnd) {
     ASSERT_EQ(::_write(ends[1], bytes.data(), static_cast<unsigned>(bytes.size())),
               static_cast<int>(bytes.size()));
     ::_close(ends[1]);
-    EXPECT_EQ(ReadToEnd(ends[0], "pipe"), bytes);
+    FileReading pipe(ends[0], "pipe");
+    EXPECT_EQ(pipe.size(), std::nullopt);
+    EXPECT_EQ(pipe.Read(), bytes);
     ::_close(ends[0]);
 }
 
@@ -115,7 +120,7 @@ TEST_F(WindowsSystemTest, TheLockStopsOnlyThoseWhoAskForIt) {
     const PosixFile holder = OpenRegularFileForAppending(file);
     const ExclusiveFileLock held(holder, std::chrono::milliseconds(0));
     // Readers are not stopped, as with flock.
-    EXPECT_EQ(ReadWholeFile(file), "line\r\n");
+    EXPECT_EQ(FileReading::Open(file).Read(), "line\r\n");
     const PosixFile other = OpenRegularFileForAppending(file);
     const auto started = std::chrono::steady_clock::now();
     try {

@@ -25,14 +25,14 @@ using testing::TempDir;
 TEST(ReadTextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
     TempDir dir;
     const auto file = dir.Write("list.txt", "\xC7\xD1\xB1\xDB  \r\n\r\n  \tb c \r\nlast");
-    const TextFileLines read = ReadTextFileLines(file);
+    const TextFileLines read = ReadTextFileLines(FileReading::Open(file));
     EXPECT_THAT(read.lines.lines(), ElementsAre("한글", "", "b c", "last"));
     EXPECT_EQ(read.encoding, TextEncoding::Cp949);
 }
 
 TEST(ReadTextFileLinesTest, EmptyFileHasNoLines) {
     TempDir dir;
-    const TextFileLines read = ReadTextFileLines(dir.Write("empty.txt", ""));
+    const TextFileLines read = ReadTextFileLines(FileReading::Open(dir.Write("empty.txt", "")));
     EXPECT_TRUE(read.lines.empty());
     EXPECT_EQ(read.encoding, TextEncoding::Utf8);
 }
@@ -44,7 +44,7 @@ TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
         text += " 줄 " + std::to_string(i) + "\r\n";
     }
     std::vector<double> reports;
-    const TextFileLines read = ReadTextFileLines(dir.Write("big.txt", text),
+    const TextFileLines read = ReadTextFileLines(FileReading::Open(dir.Write("big.txt", text)),
                                                  [&](double done) { reports.push_back(done); });
     ASSERT_EQ(read.lines.size(), 300000u);
     EXPECT_EQ(read.lines[read.lines.size() - 1], "줄 299999");
@@ -62,7 +62,7 @@ TEST(ReadDecodedTextTest, ALargeFileComesBackByteForByte) {
     for (int i = 0; text.size() < (std::size_t{9} << 20) + 12345; ++i) {
         text += std::to_string(i) + "번째 줄\n";
     }
-    EXPECT_EQ(ReadDecodedTextFile(dir.Write("large.txt", text)).utf8, text);
+    EXPECT_EQ(ReadDecodedText(FileReading::Open(dir.Write("large.txt", text))).utf8, text);
 }
 
 TEST(ReadDecodedTextTest, ADescriptorIsReadFromWhereItStands) {
@@ -72,22 +72,11 @@ TEST(ReadDecodedTextTest, ADescriptorIsReadFromWhereItStands) {
     const int descriptor = ::open(file.c_str(), O_RDONLY);
     ASSERT_GE(descriptor, 0);
     ASSERT_EQ(::lseek(descriptor, 6, SEEK_SET), 6);
-    EXPECT_EQ(ReadDecodedText(descriptor, "standard input").utf8, "second\nthird\n");
+    FileReading reading(descriptor, "standard input");
+    EXPECT_EQ(reading.size(), 13u);
+    EXPECT_EQ(ReadDecodedText(std::move(reading)).utf8, "second\nthird\n");
     EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 19);
     ::close(descriptor);
-}
-
-TEST(ReadTextFileLinesTest, LineCountCheckSeesTheCountFirstAndCanStopTheRead) {
-    TempDir dir;
-    const auto file = dir.Write("counted.txt", "a\r\nbb\n\nccc");
-    TextShape seen;
-    const auto read = ReadTextFileLines(file, {}, [&](const TextShape& shape) { seen = shape; });
-    EXPECT_EQ(seen.lines, read.lines.size());
-    EXPECT_EQ(seen.lines, 4u);
-    EXPECT_EQ(seen.text_bytes, 10u);
-    EXPECT_THROW(
-        ReadTextFileLines(file, {}, [](const TextShape&) { throw std::length_error("too many"); }),
-        std::length_error);
 }
 
 struct ReadErrorCase {
@@ -109,7 +98,7 @@ TEST_P(ReadTextFileErrorTest, NamesTheFileAndTheReason) {
     TempDir dir;
     const std::filesystem::path path = c.make(dir);
     try {
-        ReadTextFileLines(path);
+        ReadTextFileLines(FileReading::Open(path));
         FAIL() << "no error for " << path;
     } catch (const FileError& error) {
         EXPECT_EQ(error.operation(), c.operation);
@@ -204,20 +193,23 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, ChangedWhileReadTest,
     ::testing::Values(
         // The window's load.
-        ChangedWhileReadCase{"PaneLoad", 1000,
-                             [](const std::filesystem::path& path) { ReadTextFileLines(path); }},
+        ChangedWhileReadCase{
+            "PaneLoad", 1000,
+            [](const std::filesystem::path& path) { ReadTextFileLines(FileReading::Open(path)); }},
         // The command line's file, small and in pieces on several threads.
-        ChangedWhileReadCase{"CommandLineFile", 1000,
-                             [](const std::filesystem::path& path) { ReadDecodedTextFile(path); }},
-        ChangedWhileReadCase{"CommandLineLargeFile", std::size_t{9} << 20,
-                             [](const std::filesystem::path& path) { ReadDecodedTextFile(path); }},
+        ChangedWhileReadCase{
+            "CommandLineFile", 1000,
+            [](const std::filesystem::path& path) { ReadDecodedText(FileReading::Open(path)); }},
+        ChangedWhileReadCase{
+            "CommandLineLargeFile", std::size_t{9} << 20,
+            [](const std::filesystem::path& path) { ReadDecodedText(FileReading::Open(path)); }},
         // Standard input redirected from the file.
         ChangedWhileReadCase{"StandardInputFromAFile", 1000,
                              [](const std::filesystem::path& path) {
                                  const int descriptor = ::open(path.c_str(), O_RDONLY);
                                  ASSERT_GE(descriptor, 0);
                                  try {
-                                     ReadDecodedText(descriptor, path);
+                                     ReadDecodedText(FileReading(descriptor, path));
                                  } catch (...) {
                                      ::close(descriptor);
                                      throw;
@@ -236,7 +228,7 @@ TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) 
     bool cut = false;
     ExpectChangedWhileRead(
         [&] {
-            ReadTextFileLines(file, [&](double done) {
+            ReadTextFileLines(FileReading::Open(file), [&](double done) {
                 if (done > 0.0 && !cut) {
                     std::filesystem::resize_file(file, cut_at);
                     cut = true;
@@ -254,7 +246,7 @@ TEST(ChangedWhileReadTest, AFileWhoseSizeIsOverstatedIsReadAsItStands) {
     if (std::filesystem::file_size(online, absent) != 4096) {
         GTEST_SKIP() << online << " is not there as sysfs has it";
     }
-    const TextFileLines read = ReadTextFileLines(online);
+    const TextFileLines read = ReadTextFileLines(FileReading::Open(online));
     ASSERT_EQ(read.lines.size(), 1u);
     EXPECT_THAT(std::string(read.lines[0]), ::testing::MatchesRegex("[0-9,-]+"));
 }
@@ -266,7 +258,7 @@ TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
     EXPECT_EQ(testing::RunUnprivileged([&] {
                   try {
-                      ReadTextFileLines(file);
+                      ReadTextFileLines(FileReading::Open(file));
                       return 1;
                   } catch (const FileError& error) {
                       return error.operation() == FileOperation::Open &&
