@@ -68,10 +68,13 @@ void ShowProgress(QProgressBar& indicator, double fraction) {
 
 }  // namespace
 
-TFrm_Main::TFrm_Main(QWidget* parent)
+TFrm_Main::TFrm_Main(QWidget* parent) : TFrm_Main(&quillfen::FileReading::Open, parent) {}
+
+TFrm_Main::TFrm_Main(FileOpener open, QWidget* parent)
     : QWidget(parent),
       OpenDialog1(nullptr),
       OpenDialog2(nullptr),
+      open_file_(std::move(open)),
       jobs_(new JobRunner(this)),
       result_marks_(nullptr),
       notice_(nullptr) {
@@ -250,9 +253,9 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     // moves: a file that cannot be loaded leaves it as it was.
     jobs_->Start<LoadedFile>(
         QStringLiteral("load"),
-        [path, name = load.name](JobControl& control) {
-            return ReadFileIntoEntries(quillfen::FileReading::Open(path), name,
-                                       AvailableMemoryBytes(), kShareOfReadingTheFile, control);
+        [open = open_file_, path, name = load.name](JobControl& control) {
+            return ReadFileIntoEntries(open(path), name, AvailableMemoryBytes(),
+                                       kShareOfReadingTheFile, control);
         },
         [this, &pane, &indicator, name = load.name](const auto& outcome) {
             RunReportingErrors(this, [&] {

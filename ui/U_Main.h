@@ -2,9 +2,12 @@
 
 #include <QWidget>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "core/pane/pane_snapshot.h"
+#include "core/system/file_reading.h"
 #include "ui/wait_cursor.h"
 #include "ui_U_Main.h"
 
@@ -26,7 +29,13 @@ class ScreenReaderNotice;
 class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     Q_OBJECT
   public:
+    // How a load opens its file, on the job's thread.
+    using FileOpener = std::function<quillfen::FileReading(const std::filesystem::path& path)>;
+
     explicit TFrm_Main(QWidget* parent = nullptr);
+    // The window whose loads open their files with `open` instead of
+    // FileReading::Open; what they check and read stays the same.
+    explicit TFrm_Main(FileOpener open, QWidget* parent = nullptr);
 
     // Loads `left` into the left pane and `right` into the right pane, in
     // order, as their buttons would, once the window is free; each error in
@@ -101,6 +110,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
 
     QFileDialog* OpenDialog1;
     QFileDialog* OpenDialog2;
+    FileOpener open_file_;
     JobRunner* jobs_;
     ResultMarks* result_marks_;
     ScreenReaderNotice* notice_;

@@ -20,8 +20,6 @@ constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
 constexpr std::size_t kParallelReadPiece = std::size_t{2} << 20;
 constexpr std::size_t kReadOnThreadsFrom = std::size_t{4} << 20;
 
-std::atomic<SizeTakenHook> size_taken_hook = nullptr;
-
 // Reads from `descriptor` at `offset` until `bytes` is full or the end;
 // returns how many bytes came.
 std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
@@ -75,10 +73,6 @@ std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, 
 
 }  // namespace
 
-void SetSizeTakenHook(SizeTakenHook hook) {
-    size_taken_hook = hook;
-}
-
 FileReading FileReading::Open(const std::filesystem::path& path) {
     return FileReading(OpenRegularFileForReading(path), path);
 }
@@ -118,9 +112,6 @@ std::string FileReading::Read(const ProgressCallback& progress) {
 }
 
 std::string FileReading::ReadToEnd(const ProgressCallback& progress) {
-    if (const SizeTakenHook hook = size_taken_hook; hook != nullptr && regular_) {
-        hook(path_);
-    }
     std::string bytes;
     std::size_t size = 0;
     const auto start = static_cast<std::size_t>(start_);

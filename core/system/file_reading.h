@@ -49,11 +49,4 @@ class FileReading {
     std::uint64_t start_ = 0;
 };
 
-// For tests of a file that changes while it is read: `hook`, when set, is
-// called with the file's path once a regular file's size has been taken and
-// before any of its bytes are read, on the reading thread; it may change the
-// file as another program could at that moment. Unset (nullptr) otherwise.
-using SizeTakenHook = void (*)(const std::filesystem::path& path);
-void SetSizeTakenHook(SizeTakenHook hook);
-
 }  // namespace quillfen

@@ -443,16 +443,14 @@ void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
 
 void TestMainWindow::fileCutWhileReadShowsTheErrorAndKeepsThePane() {
     // Another program cuts the file to a few bytes, inside its second line,
-    // right after its size was taken.
-    struct CutWhenSizeTaken {
-        CutWhenSizeTaken() {
-            quillfen::SetSizeTakenHook(
-                [](const std::filesystem::path& path) { std::filesystem::resize_file(path, 10); });
-        }
-        ~CutWhenSizeTaken() { quillfen::SetSizeTakenHook(nullptr); }
-        CutWhenSizeTaken(const CutWhenSizeTaken&) = delete;
-        CutWhenSizeTaken& operator=(const CutWhenSizeTaken&) = delete;
-    };
+    // right after the load has opened it and taken its size.
+    window_ = std::make_unique<TFrm_Main>([](const std::filesystem::path& path) {
+        quillfen::FileReading reading = quillfen::FileReading::Open(path);
+        std::filesystem::resize_file(path, 10);
+        return reading;
+    });
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     auto* pane = Control<ListPane>("Memo1");
     pane->setPlainText(QStringLiteral("kept\n"));
     const QString path =
@@ -461,11 +459,8 @@ void TestMainWindow::fileCutWhileReadShowsTheErrorAndKeepsThePane() {
     SeenBox box;
     TypeIntoNextFileChooser(path);
     CloseNextMessageBox(box);
-    {
-        const CutWhenSizeTaken cut;
-        ClickButton("Button1");
-        QVERIFY(box.seen);
-    }
+    ClickButton("Button1");
+    QVERIFY(box.seen);
 
     QCOMPARE(box.icon, QMessageBox::Critical);
     QVERIFY2(box.text.startsWith(QStringLiteral("파일을 읽을 수 없습니다")), qPrintable(box.text));

@@ -141,21 +141,6 @@ std::string NumberedLines(std::size_t bytes) {
     return text;
 }
 
-// Another program cuts the file to half its size just after its size was
-// taken, as long as the hook is set.
-class CutWhenSizeTaken {
-  public:
-    CutWhenSizeTaken() { SetSizeTakenHook(&CutToHalf); }
-    ~CutWhenSizeTaken() { SetSizeTakenHook(nullptr); }
-    CutWhenSizeTaken(const CutWhenSizeTaken&) = delete;
-    CutWhenSizeTaken& operator=(const CutWhenSizeTaken&) = delete;
-
-  private:
-    static void CutToHalf(const std::filesystem::path& path) {
-        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-    }
-};
-
 void ExpectChangedWhileRead(const std::function<void()>& read, const std::filesystem::path& path) {
     try {
         read();
@@ -171,8 +156,11 @@ void ExpectChangedWhileRead(const std::function<void()>& read, const std::filesy
 struct ChangedWhileReadCase {
     const char* name;
     std::size_t bytes;
-    // Reads the file as one of the program's readers does.
-    void (*read)(const std::filesystem::path& path);
+    // Whether the file comes as standard input does, as a descriptor opened
+    // elsewhere, rather than by its name.
+    bool as_descriptor;
+    // Reads it as one of the program's readers does.
+    void (*read)(FileReading reading);
 };
 
 void PrintTo(const ChangedWhileReadCase& c, std::ostream* out) {
@@ -185,37 +173,31 @@ TEST_P(ChangedWhileReadTest, AFileCutShortIsAReadErrorNotAPart) {
     const ChangedWhileReadCase& c = GetParam();
     TempDir dir;
     const auto file = dir.Write("cut.txt", NumberedLines(c.bytes));
-    const CutWhenSizeTaken cut;
-    ExpectChangedWhileRead([&] { c.read(file); }, file);
+    const int descriptor = c.as_descriptor ? ::open(file.c_str(), O_RDONLY) : -1;
+    FileReading reading = c.as_descriptor ? FileReading(descriptor, file) : FileReading::Open(file);
+    // Another program cuts the file to half its size once its size is taken,
+    // before any of it is read.
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+    ExpectChangedWhileRead([&] { c.read(std::move(reading)); }, file);
+    if (descriptor >= 0) {
+        ::close(descriptor);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, ChangedWhileReadTest,
     ::testing::Values(
         // The window's load.
-        ChangedWhileReadCase{
-            "PaneLoad", 1000,
-            [](const std::filesystem::path& path) { ReadTextFileLines(FileReading::Open(path)); }},
+        ChangedWhileReadCase{"PaneLoad", 1000, false,
+                             [](FileReading reading) { ReadTextFileLines(std::move(reading)); }},
         // The command line's file, small and in pieces on several threads.
-        ChangedWhileReadCase{
-            "CommandLineFile", 1000,
-            [](const std::filesystem::path& path) { ReadDecodedText(FileReading::Open(path)); }},
-        ChangedWhileReadCase{
-            "CommandLineLargeFile", std::size_t{9} << 20,
-            [](const std::filesystem::path& path) { ReadDecodedText(FileReading::Open(path)); }},
+        ChangedWhileReadCase{"CommandLineFile", 1000, false,
+                             [](FileReading reading) { ReadDecodedText(std::move(reading)); }},
+        ChangedWhileReadCase{"CommandLineLargeFile", std::size_t{9} << 20, false,
+                             [](FileReading reading) { ReadDecodedText(std::move(reading)); }},
         // Standard input redirected from the file.
-        ChangedWhileReadCase{"StandardInputFromAFile", 1000,
-                             [](const std::filesystem::path& path) {
-                                 const int descriptor = ::open(path.c_str(), O_RDONLY);
-                                 ASSERT_GE(descriptor, 0);
-                                 try {
-                                     ReadDecodedText(FileReading(descriptor, path));
-                                 } catch (...) {
-                                     ::close(descriptor);
-                                     throw;
-                                 }
-                                 ::close(descriptor);
-                             }}),
+        ChangedWhileReadCase{"StandardInputFromAFile", 1000, true,
+                             [](FileReading reading) { ReadDecodedText(std::move(reading)); }}),
     [](const ::testing::TestParamInfo<ChangedWhileReadCase>& info) { return info.param.name; });
 
 TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) {
