@@ -83,15 +83,15 @@ CommandLine::CommandLine(const QStringList& arguments)
         return;
     }
     if (parser_.isSet(QStringLiteral("help-all"))) {
-        action_ = Action::ShowHelpAll;
+        action_ = Action::kShowHelpAll;
         return;
     }
     if (parser_.isSet(QStringLiteral("help"))) {
-        action_ = Action::ShowHelp;
+        action_ = Action::kShowHelp;
         return;
     }
     if (parser_.isSet(QStringLiteral("version"))) {
-        action_ = Action::ShowVersion;
+        action_ = Action::kShowVersion;
         return;
     }
     left_ = parser_.positionalArguments();
@@ -135,7 +135,7 @@ CommandLine::CommandLine(const QStringList& arguments)
             QCoreApplication::translate("CommandLine", "표준 입력(-)은 한쪽에만 쓸 수 있습니다"));
         return;
     }
-    action_ = Action::ListLines;
+    action_ = Action::kListLines;
 }
 
 QString CommandLine::HelpText(bool with_qt_options) const {
@@ -146,6 +146,6 @@ QString CommandLine::HelpText(bool with_qt_options) const {
 }
 
 void CommandLine::Refuse(const QString& why) {
-    action_ = Action::Refuse;
+    action_ = Action::kRefuse;
     error_ = why;
 }

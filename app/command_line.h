@@ -11,7 +11,7 @@
 //   quillfen --common LEFT RIGHT         no window: the common lines
 class CommandLine {
   public:
-    enum class Action { OpenWindow, ListLines, ShowHelp, ShowHelpAll, ShowVersion, Refuse };
+    enum class Action { kOpenWindow, kListLines, kShowHelp, kShowHelpAll, kShowVersion, kRefuse };
 
     // `arguments` as the program got them, its own name first.
     explicit CommandLine(const QStringList& arguments);
@@ -23,11 +23,11 @@ class CommandLine {
     bool log() const { return parser_.isSet(log_); }
     bool explain() const { return parser_.isSet(explain_); }
     bool count() const { return parser_.isSet(count_); }
-    // For ListLines: the common lines rather than the missing ones.
+    // For kListLines: the common lines rather than the missing ones.
     bool common() const { return parser_.isSet(common_); }
     bool unique() const { return parser_.isSet(unique_); }
     bool ignore_case() const { return parser_.isSet(ignore_case_); }
-    // Why the command line was refused, for Refuse.
+    // Why the command line was refused, for kRefuse.
     const QString& error() const { return error_; }
 
     // The text of --help, or of --help-all with Qt's options, in 80 columns;
@@ -46,7 +46,7 @@ class CommandLine {
     QCommandLineOption log_;
     QCommandLineOption explain_;
     QCommandLineOption count_;
-    Action action_ = Action::OpenWindow;
+    Action action_ = Action::kOpenWindow;
     QStringList left_;
     QStringList right_;
     QString error_;

@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     // the language too.
     const Translations translations(QLocale::system());
     const CommandLine command_line(Arguments(argc, argv));
-    if (command_line.action() == CommandLine::Action::OpenWindow) {
+    if (command_line.action() == CommandLine::Action::kOpenWindow) {
         return HasDisplay() ? StartWindowProgram(argv) : RefuseWindowWithoutDisplay();
     }
     return RunWithoutWindow(command_line);

@@ -32,7 +32,7 @@ int ExitAfterStandardOutput(int status) {
     if (reason != EPIPE) {
         // Worded as a failed write of the lines is; errno's value, on
         // Windows too.
-        const quillfen::FileError failure(quillfen::FileOperation::Write,
+        const quillfen::FileError failure(quillfen::FileOperation::kWrite,
                                           StandardStreamName(quillfen::kStandardOutput),
                                           std::error_code(reason, std::generic_category()));
         Print(stderr, QStringLiteral("quillfen: %1\n").arg(DescribeErrorOnOneLine(failure)));
@@ -89,12 +89,12 @@ void NameApplication() {
 
 int RunWithoutWindow(const CommandLine& command_line) {
     switch (command_line.action()) {
-        case CommandLine::Action::ShowHelp:
-        case CommandLine::Action::ShowHelpAll:
-            Print(stdout,
-                  command_line.HelpText(command_line.action() == CommandLine::Action::ShowHelpAll));
+        case CommandLine::Action::kShowHelp:
+        case CommandLine::Action::kShowHelpAll:
+            Print(stdout, command_line.HelpText(command_line.action() ==
+                                                CommandLine::Action::kShowHelpAll));
             return ExitAfterStandardOutput(0);
-        case CommandLine::Action::ShowVersion:
+        case CommandLine::Action::kShowVersion:
             Print(stdout, QCoreApplication::translate("Program",
                                                       "quillfen %1\n"
                                                       "Copyright (C) 2026 The Quillfen developers\n"
@@ -102,7 +102,7 @@ int RunWithoutWindow(const CommandLine& command_line) {
                               .arg(QStringLiteral(QUILLFEN_VERSION),
                                    QStringLiteral(QUILLFEN_LICENSE_FILE)));
             return ExitAfterStandardOutput(0);
-        case CommandLine::Action::ListLines:
+        case CommandLine::Action::kListLines:
             return RunMissingCommand(command_line);
         default:
             Print(stderr,

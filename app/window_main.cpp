@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfen.Quillfen"));
     const Translations translations(QLocale::system());
     const CommandLine command_line(Arguments(argc, argv));
-    if (command_line.action() != CommandLine::Action::OpenWindow) {
+    if (command_line.action() != CommandLine::Action::kOpenWindow) {
         return RunWithoutWindow(command_line);
     }
     if (!display) {

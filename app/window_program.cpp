@@ -30,7 +30,7 @@ int StartWindowProgram(char* argv[]) {
     if (!reason) {
         return 0;
     }
-    const quillfen::FileError failure(quillfen::FileOperation::Open, program, reason);
+    const quillfen::FileError failure(quillfen::FileOperation::kOpen, program, reason);
     const QByteArray text =
         QStringLiteral("quillfen: %1\n").arg(DescribeErrorOnOneLine(failure)).toUtf8();
     quillfen::WriteTextToStream(stderr, {text.constData(), static_cast<std::size_t>(text.size())});

@@ -15,9 +15,9 @@ QString DescribeEncoding(quillfen::TextEncoding encoding, std::size_t lines_in_o
                          std::size_t damaged_lines, std::size_t lines_with_nul) {
     QString description = NameOf(encoding);
     if (lines_in_other_encoding != 0) {
-        const quillfen::TextEncoding other = encoding == quillfen::TextEncoding::Cp949
-                                                 ? quillfen::TextEncoding::Utf8
-                                                 : quillfen::TextEncoding::Cp949;
+        const quillfen::TextEncoding other = encoding == quillfen::TextEncoding::kCp949
+                                                 ? quillfen::TextEncoding::kUtf8
+                                                 : quillfen::TextEncoding::kCp949;
         description = QCoreApplication::translate("Encodings", "%1 + %2 (%3줄)")
                           .arg(description, NameOf(other))
                           .arg(lines_in_other_encoding);

@@ -12,30 +12,30 @@ namespace {
 QString DescribeOperation(quillfen::FileOperation operation) {
     using quillfen::FileOperation;
     switch (operation) {
-        case FileOperation::Open:
+        case FileOperation::kOpen:
             return QCoreApplication::translate("ErrorText", "파일을 열 수 없습니다");
-        case FileOperation::Read:
+        case FileOperation::kRead:
             return QCoreApplication::translate("ErrorText", "파일을 읽을 수 없습니다");
-        case FileOperation::CreateDirectory:
+        case FileOperation::kCreateDirectory:
             return QCoreApplication::translate("ErrorText", "폴더를 만들 수 없습니다");
-        case FileOperation::Write:
+        case FileOperation::kWrite:
             return QCoreApplication::translate("ErrorText", "파일에 쓸 수 없습니다");
-        case FileOperation::Close:
+        case FileOperation::kClose:
             return QCoreApplication::translate("ErrorText", "파일을 닫을 수 없습니다");
     }
     return QCoreApplication::translate("ErrorText", "파일을 다룰 수 없습니다");
 }
 
 QString DescribeReason(const std::error_code& reason) {
-    if (reason == quillfen::FileProblem::NotRegularFile) {
+    if (reason == quillfen::FileProblem::kNotRegularFile) {
         return QCoreApplication::translate(
             "ErrorText", "일반 파일이 아닙니다 (폴더, 장치, 파이프는 읽지 않습니다)");
     }
-    if (reason == quillfen::FileProblem::ChangedWhileRead) {
+    if (reason == quillfen::FileProblem::kChangedWhileRead) {
         return QCoreApplication::translate("ErrorText",
                                            "읽는 동안 다른 프로그램이 파일을 바꾸었습니다");
     }
-    if (reason == quillfen::FileProblem::LockedByAnotherProgram) {
+    if (reason == quillfen::FileProblem::kLockedByAnotherProgram) {
         return QCoreApplication::translate("ErrorText",
                                            "다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
     }

@@ -59,7 +59,7 @@ bool LineWriter::Finish() {
 OutputEnd WriteLines(int descriptor, const std::filesystem::path& name,
                      std::span<const std::string_view> lines, std::string_view line_end) {
     LineWriter writer(descriptor, name, line_end);
-    return writer.Write(lines) && writer.Finish() ? OutputEnd::Written : OutputEnd::ReaderGone;
+    return writer.Write(lines) && writer.Finish() ? OutputEnd::kWritten : OutputEnd::kReaderGone;
 }
 
 }  // namespace quillfen

@@ -10,14 +10,14 @@ namespace quillfen {
 
 // What became of lines written to an output.
 enum class OutputEnd {
-    Written,     // all of them reached it
-    ReaderGone,  // the reading end of the pipe was closed (`| head`): stopped there
+    kWritten,     // all of them reached it
+    kReaderGone,  // the reading end of the pipe was closed (`| head`): stopped there
 };
 
 // Lines written to a descriptor one batch after another, each followed by
 // `line_end`, gathered into pieces of about a megabyte; a line too long for a
 // piece is written from where it lies, so that no line is ever copied whole.
-// Throws FileError(Write), naming the output `name`, for any failure but a
+// Throws FileError(kWrite), naming the output `name`, for any failure but a
 // closed pipe. SIGPIPE must be ignored for a closed pipe to be seen as such
 // instead of ending the process.
 class LineWriter {

@@ -20,7 +20,7 @@ TextPosition PaneHistory::Replace(PaneList& list, TextPosition from, TextPositio
     const TextPosition end = list.Replace(from, to, text, &replaced);
     Step step{from.line, list.LineCount() - lines_before + (to.line - from.line + 1),
               std::move(*replaced), caret, end};
-    Record(std::move(step), kind == EditKind::Typing, text);
+    Record(std::move(step), kind == EditKind::kTyping, text);
     return end;
 }
 

@@ -15,7 +15,7 @@ namespace quillfen {
 class PaneHistory {
   public:
     // What an edit was: typed characters merge into one step a word long.
-    enum class EditKind { Typing, Other };
+    enum class EditKind { kTyping, kOther };
 
     // Replaces the text between `from` and `to` in `list` by `text` (see
     // PaneList::Replace) as one step; `caret` is where the caret was before.

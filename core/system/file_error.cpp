@@ -10,11 +10,11 @@ class FileProblemCategoryImpl : public std::error_category {
     const char* name() const noexcept override { return "quillfen-file"; }
     std::string message(int value) const override {
         switch (static_cast<FileProblem>(value)) {
-            case FileProblem::NotRegularFile:
+            case FileProblem::kNotRegularFile:
                 return "Not a regular file";
-            case FileProblem::LockedByAnotherProgram:
+            case FileProblem::kLockedByAnotherProgram:
                 return "Locked by another program";
-            case FileProblem::ChangedWhileRead:
+            case FileProblem::kChangedWhileRead:
                 return "Changed by another program while being read";
         }
         return "Unknown problem";
@@ -23,15 +23,15 @@ class FileProblemCategoryImpl : public std::error_category {
 
 std::string DescribeOperation(FileOperation operation) {
     switch (operation) {
-        case FileOperation::Open:
+        case FileOperation::kOpen:
             return "cannot open";
-        case FileOperation::Read:
+        case FileOperation::kRead:
             return "cannot read";
-        case FileOperation::CreateDirectory:
+        case FileOperation::kCreateDirectory:
             return "cannot create directory";
-        case FileOperation::Write:
+        case FileOperation::kWrite:
             return "cannot write";
-        case FileOperation::Close:
+        case FileOperation::kClose:
             return "cannot close";
     }
     return "cannot use";

@@ -7,10 +7,10 @@
 namespace quillfen {
 
 // What the program was doing with a file when it failed.
-enum class FileOperation { Open, Read, CreateDirectory, Write, Close };
+enum class FileOperation { kOpen, kRead, kCreateDirectory, kWrite, kClose };
 
 // Reasons the program itself finds, beyond the system's errno values.
-enum class FileProblem { NotRegularFile = 1, LockedByAnotherProgram, ChangedWhileRead };
+enum class FileProblem { kNotRegularFile = 1, kLockedByAnotherProgram, kChangedWhileRead };
 
 const std::error_category& FileProblemCategory();
 std::error_code make_error_code(FileProblem problem);

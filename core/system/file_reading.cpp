@@ -132,7 +132,7 @@ std::string FileReading::ReadToEnd(const ProgressCallback& progress) {
         // unless the size still stands where it was, as for files whose size
         // their file system overstates (Linux's /sys): then that was all.
         if (size < expected && DescribeDescriptor(descriptor_, path_).size != file_size_) {
-            throw FileError(FileOperation::Read, path_, FileProblem::ChangedWhileRead);
+            throw FileError(FileOperation::kRead, path_, FileProblem::kChangedWhileRead);
         }
         char next = 0;
         if (size < expected || ReadAt(descriptor_, path_, {&next, 1}, start + size) == 0) {

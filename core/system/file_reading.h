@@ -16,10 +16,10 @@ namespace quillfen {
 // so that a caller can look at size() before any byte is read; Read() reads.
 class FileReading {
   public:
-    // Opens the regular file at `path`. Throws FileError(Open).
+    // Opens the regular file at `path`. Throws FileError(kOpen).
     static FileReading Open(const std::filesystem::path& path);
     // Reads `descriptor`, which stays the caller's, from where it stands;
-    // `name` names it in errors. Throws FileError(Read).
+    // `name` names it in errors. Throws FileError(kRead).
     FileReading(int descriptor, std::filesystem::path name);
 
     const std::filesystem::path& path() const { return path_; }
@@ -30,10 +30,10 @@ class FileReading {
     // Reads up to the end, once. A regular file is read in pieces shared
     // among threads, and its descriptor left standing at its end; `progress`
     // hears the share read so far, now and then, on the caller's thread. A
-    // file that Open opened is closed. Throws FileError(Read), with
-    // FileProblem::ChangedWhileRead for a regular file that came up short of
+    // file that Open opened is closed. Throws FileError(kRead), with
+    // FileProblem::kChangedWhileRead for a regular file that came up short of
     // its size and no longer has that size: another program cut it, and what
-    // came would be a part of it; FileError(Close).
+    // came would be a part of it; FileError(kClose).
     std::string Read(const ProgressCallback& progress = {});
 
   private:

@@ -23,18 +23,19 @@ OpenedForReading OpenRegularFile(const std::filesystem::path& path, int flags) {
         descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
-        ThrowLastError(FileOperation::Open, path);
+        ThrowLastError(FileOperation::kOpen, path);
     }
     PosixFile file(descriptor, path);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        ThrowLastError(FileOperation::Open, path);
+        ThrowLastError(FileOperation::kOpen, path);
     }
     if (S_ISDIR(status.st_mode)) {
-        throw FileError(FileOperation::Open, path, std::make_error_code(std::errc::is_a_directory));
+        throw FileError(FileOperation::kOpen, path,
+                        std::make_error_code(std::errc::is_a_directory));
     }
     if (!S_ISREG(status.st_mode)) {
-        throw FileError(FileOperation::Open, path, FileProblem::NotRegularFile);
+        throw FileError(FileOperation::kOpen, path, FileProblem::kNotRegularFile);
     }
     return {std::move(file), static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0))};
 }
@@ -63,7 +64,7 @@ void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& writte
             if (errno == EINTR) {
                 continue;
             }
-            ThrowLastError(FileOperation::Write, file.path());
+            ThrowLastError(FileOperation::kWrite, file.path());
         }
         written += static_cast<std::size_t>(count);
     }
@@ -80,7 +81,7 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
             if (errno == EPIPE) {
                 return false;
             }
-            ThrowLastError(FileOperation::Write, name);
+            ThrowLastError(FileOperation::kWrite, name);
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
@@ -89,14 +90,14 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
 
 void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
     if (::mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
-        ThrowLastError(FileOperation::CreateDirectory, directory);
+        ThrowLastError(FileOperation::kCreateDirectory, directory);
     }
 }
 
 std::uint64_t FileSize(const PosixFile& file) {
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0) {
-        ThrowLastError(FileOperation::Read, file.path());
+        ThrowLastError(FileOperation::kRead, file.path());
     }
     return static_cast<std::uint64_t>(status.st_size);
 }
@@ -104,7 +105,7 @@ std::uint64_t FileSize(const PosixFile& file) {
 char ByteAt(const PosixFile& file, std::uint64_t offset) {
     char byte = 0;
     if (::pread(file.descriptor(), &byte, 1, static_cast<off_t>(offset)) != 1) {
-        ThrowLastError(FileOperation::Read, file.path());
+        ThrowLastError(FileOperation::kRead, file.path());
     }
     return byte;
 }
@@ -112,7 +113,7 @@ char ByteAt(const PosixFile& file, std::uint64_t offset) {
 DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path) {
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        ThrowLastError(FileOperation::Read, path);
+        ThrowLastError(FileOperation::kRead, path);
     }
     if (!S_ISREG(status.st_mode)) {
         return {};
@@ -130,7 +131,7 @@ std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::s
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            ThrowLastError(FileOperation::Read, path);
+            ThrowLastError(FileOperation::kRead, path);
         }
     }
 }
@@ -142,7 +143,7 @@ std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::spa
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            ThrowLastError(FileOperation::Read, path);
+            ThrowLastError(FileOperation::kRead, path);
         }
     }
 }
@@ -150,7 +151,7 @@ std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::spa
 std::uint64_t DescriptorOffset(int descriptor, const std::filesystem::path& path) {
     const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
     if (offset < 0) {
-        ThrowLastError(FileOperation::Read, path);
+        ThrowLastError(FileOperation::kRead, path);
     }
     return static_cast<std::uint64_t>(offset);
 }
@@ -161,7 +162,7 @@ void SetDescriptorOffset(int descriptor, std::uint64_t offset) {
 
 void SyncToDisk(const PosixFile& file) {
     if (::fsync(file.descriptor()) != 0 && errno != EINVAL) {
-        ThrowLastError(FileOperation::Write, file.path());
+        ThrowLastError(FileOperation::kWrite, file.path());
     }
 }
 
@@ -184,11 +185,11 @@ ExclusiveFileLock::ExclusiveFileLock(const PosixFile& file, std::chrono::millise
             continue;
         }
         if (errno != EWOULDBLOCK) {
-            ThrowLastError(FileOperation::Write, file_.path());
+            ThrowLastError(FileOperation::kWrite, file_.path());
         }
         if (std::chrono::steady_clock::now() >= give_up) {
-            throw FileError(FileOperation::Write, file_.path(),
-                            FileProblem::LockedByAnotherProgram);
+            throw FileError(FileOperation::kWrite, file_.path(),
+                            FileProblem::kLockedByAnotherProgram);
         }
         std::this_thread::sleep_for(kRetryPause);
     }

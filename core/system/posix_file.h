@@ -26,7 +26,7 @@ class PosixFile {
     int descriptor() const { return descriptor_; }
     const std::filesystem::path& path() const { return path_; }
 
-    // Throws FileError(Close) when the system reports a failure.
+    // Throws FileError(kClose) when the system reports a failure.
     void Close();
 
   private:
@@ -46,14 +46,14 @@ struct OpenedForReading {
 };
 
 // Opens `path` for reading and refuses anything that is not a regular file, so
-// that a FIFO or a device never blocks the caller. Throws FileError(Open).
+// that a FIFO or a device never blocks the caller. Throws FileError(kOpen).
 OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path);
 
 // Opens `path` for appending at its end (and for reading), creating it when missing; refuses
-// anything that is not a regular file. Throws FileError(Open).
+// anything that is not a regular file. Throws FileError(kOpen).
 PosixFile OpenRegularFileForAppending(const std::filesystem::path& path);
 
-// Writes all of `bytes`, continuing after short writes. Throws FileError(Write)
+// Writes all of `bytes`, continuing after short writes. Throws FileError(kWrite)
 // and sets `written` to the number of bytes that reached the file.
 void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written);
 
@@ -63,16 +63,16 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
                               std::string_view bytes);
 
 // Creates the folder `directory` unless it exists. Throws
-// FileError(CreateDirectory).
+// FileError(kCreateDirectory).
 void CreateDirectoryIfMissing(const std::filesystem::path& directory);
 
-// The open file's size, and the byte at `offset` in it. Throw FileError(Read).
+// The open file's size, and the byte at `offset` in it. Throw FileError(kRead).
 std::uint64_t FileSize(const PosixFile& file);
 char ByteAt(const PosixFile& file, std::uint64_t offset);
 
 // What reading a descriptor to its end needs to know of it: whether it is a
 // regular file, which can be read at offsets, and if so its size. Throws
-// FileError(Read).
+// FileError(kRead).
 struct DescriptorFacts {
     bool regular = false;
     std::uint64_t size = 0;
@@ -81,20 +81,20 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
 
 // One read into `bytes`, at `offset` of a regular file or from where a pipe
 // stands; fewer bytes than asked are not the end, none are. Throw
-// FileError(Read).
+// FileError(kRead).
 std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
                        std::uint64_t offset);
 std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::span<char> bytes);
 
 // Where the next read or write of a regular file's descriptor starts, and
-// moving it. DescriptorOffset throws FileError(Read); a failed move is left
+// moving it. DescriptorOffset throws FileError(kRead); a failed move is left
 // unreported, as the reading it follows is done.
 std::uint64_t DescriptorOffset(int descriptor, const std::filesystem::path& path);
 void SetDescriptorOffset(int descriptor, std::uint64_t offset);
 
 // Asks the system to put what was written to the file on the disk; a file
 // that cannot be synced (a pipe, some file systems) is left as it is. Throws
-// FileError(Write).
+// FileError(kWrite).
 void SyncToDisk(const PosixFile& file);
 
 // Cuts the last `bytes` off the file, but only while it still ends where this
@@ -103,8 +103,8 @@ void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes);
 
 // Holds an exclusive lock on an open file for as long as it lives; the lock
 // is advisory (flock), shared by every writer that asks for it. One that
-// another holder keeps beyond `patience` is FileError(Write,
-// LockedByAnotherProgram).
+// another holder keeps beyond `patience` is FileError(kWrite,
+// kLockedByAnotherProgram).
 class ExclusiveFileLock {
   public:
     ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience);

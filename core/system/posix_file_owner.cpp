@@ -31,7 +31,7 @@ void PosixFile::Close() {
     const int descriptor = std::exchange(descriptor_, -1);
     // After a failed close the descriptor is gone all the same: never retry it.
     if (descriptor >= 0 && !CloseDescriptor(descriptor)) {
-        ThrowLastError(FileOperation::Close, path_);
+        ThrowLastError(FileOperation::kClose, path_);
     }
 }
 

@@ -401,7 +401,7 @@ DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
     // Most files that are not UTF-8 have no line of it at all: they are
     // CP949 through and through, and go the short way.
     if (utf8_lines == 0 && !utf8_by_mark) {
-        return {DecodeCp949(bytes), TextEncoding::Cp949};
+        return {DecodeCp949(bytes), TextEncoding::kCp949};
     }
     const detail::Cp949Pairs pairs;
     std::size_t cp949_only_lines = 0;
@@ -410,9 +410,9 @@ DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
     });
     const bool utf8 = utf8_by_mark || utf8_lines > cp949_only_lines;
     DecodedText decoded{{},
-                        utf8_by_mark ? TextEncoding::Utf8WithBom
-                        : utf8       ? TextEncoding::Utf8
-                                     : TextEncoding::Cp949};
+                        utf8_by_mark ? TextEncoding::kUtf8WithBom
+                        : utf8       ? TextEncoding::kUtf8
+                                     : TextEncoding::kCp949};
     decoded.utf8.reserve(bytes.size() * 3 / 2);
     ForEachRawLine(bytes, [&](std::string_view line, std::string_view line_end) {
         if (IsAscii(line)) {
@@ -487,19 +487,19 @@ DecodedText WithLinesWithNulCounted(DecodedText decoded) {
 
 std::string_view EncodingName(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Utf8:
+        case TextEncoding::kUtf8:
             return "UTF-8";
-        case TextEncoding::Utf8WithBom:
+        case TextEncoding::kUtf8WithBom:
             return "UTF-8 BOM";
-        case TextEncoding::Utf16LittleEndian:
+        case TextEncoding::kUtf16LittleEndian:
             return "UTF-16 LE";
-        case TextEncoding::Utf16BigEndian:
+        case TextEncoding::kUtf16BigEndian:
             return "UTF-16 BE";
-        case TextEncoding::Utf32LittleEndian:
+        case TextEncoding::kUtf32LittleEndian:
             return "UTF-32 LE";
-        case TextEncoding::Utf32BigEndian:
+        case TextEncoding::kUtf32BigEndian:
             return "UTF-32 BE";
-        case TextEncoding::Cp949:
+        case TextEncoding::kCp949:
             return "CP949";
     }
     return "?";
@@ -509,33 +509,33 @@ DecodedText DecodeText(std::string owned_bytes) {
     const std::string_view bytes = owned_bytes;
     // UTF-32 LE's mark starts with UTF-16 LE's, so it is looked for first.
     if (bytes.starts_with(kUtf32LittleEndianBom)) {
-        return DecodeWideText<4>(bytes.substr(4), false, TextEncoding::Utf32LittleEndian);
+        return DecodeWideText<4>(bytes.substr(4), false, TextEncoding::kUtf32LittleEndian);
     }
     if (bytes.starts_with(kUtf32BigEndianBom)) {
-        return DecodeWideText<4>(bytes.substr(4), true, TextEncoding::Utf32BigEndian);
+        return DecodeWideText<4>(bytes.substr(4), true, TextEncoding::kUtf32BigEndian);
     }
     if (bytes.starts_with(kUtf16LittleEndianBom)) {
-        return DecodeWideText<2>(bytes.substr(2), false, TextEncoding::Utf16LittleEndian);
+        return DecodeWideText<2>(bytes.substr(2), false, TextEncoding::kUtf16LittleEndian);
     }
     if (bytes.starts_with(kUtf16BigEndianBom)) {
-        return DecodeWideText<2>(bytes.substr(2), true, TextEncoding::Utf16BigEndian);
+        return DecodeWideText<2>(bytes.substr(2), true, TextEncoding::kUtf16BigEndian);
     }
     if (bytes.starts_with(kUtf8Bom)) {
         // The mark says how the file was saved, not that no line was pasted
         // in from elsewhere: the lines are read by rule 4, in UTF-8 first.
         if (IsValidUtf8OnThreads(bytes.substr(kUtf8Bom.size()))) {
             owned_bytes.erase(0, kUtf8Bom.size());
-            return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::Utf8WithBom});
+            return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::kUtf8WithBom});
         }
         return WithLinesWithNulCounted(DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true));
     }
     if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
         return DecodeWideText<2>(
             bytes, *big_endian,
-            *big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
+            *big_endian ? TextEncoding::kUtf16BigEndian : TextEncoding::kUtf16LittleEndian);
     }
     if (IsValidUtf8OnThreads(bytes)) {
-        return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::Utf8});
+        return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::kUtf8});
     }
     return WithLinesWithNulCounted(DecodeLineByLine(bytes, false));
 }

@@ -8,13 +8,13 @@ namespace quillfen {
 
 // How a file's bytes were read as text.
 enum class TextEncoding {
-    Utf8,
-    Utf8WithBom,
-    Utf16LittleEndian,
-    Utf16BigEndian,
-    Utf32LittleEndian,
-    Utf32BigEndian,
-    Cp949,
+    kUtf8,
+    kUtf8WithBom,
+    kUtf16LittleEndian,
+    kUtf16BigEndian,
+    kUtf32LittleEndian,
+    kUtf32BigEndian,
+    kCp949,
 };
 
 // A short name for the user: "UTF-8", "UTF-8 BOM", "UTF-16 LE", "UTF-16 BE",

@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Checking by blocks and one sequence at a time give the same answer.
     Require(quillfen::IsValidUtf8(bytes) == quillfen::IsValidUtf8OneByOne(bytes));
     if (!StartsWithMark(bytes) && quillfen::IsValidUtf8(bytes)) {
-        const bool utf16 = decoded.encoding == quillfen::TextEncoding::Utf16LittleEndian ||
-                           decoded.encoding == quillfen::TextEncoding::Utf16BigEndian;
+        const bool utf16 = decoded.encoding == quillfen::TextEncoding::kUtf16LittleEndian ||
+                           decoded.encoding == quillfen::TextEncoding::kUtf16BigEndian;
         Require(utf16 ? bytes.find('\0') != std::string_view::npos : text == bytes);
     }
     // Every byte of input shows in the text: at least one character for each
     // two bytes (a pair, a UTF-16 unit), more for single ones.
-    if (decoded.encoding == quillfen::TextEncoding::Cp949) {
+    if (decoded.encoding == quillfen::TextEncoding::kCp949) {
         Require(text.size() >= size);
     }
 

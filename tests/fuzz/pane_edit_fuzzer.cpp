@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto [from, to] = testing::AnyRange(list, random);
             history.Replace(
                 list, from, to, text,
-                command % 2 ? PaneHistory::EditKind::Typing : PaneHistory::EditKind::Other, from);
+                command % 2 ? PaneHistory::EditKind::kTyping : PaneHistory::EditKind::kOther, from);
             reference.Replace(from, to, text);
         }
         Check(list.Text() == reference.text());

@@ -25,26 +25,26 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-enum class Work { Load, Comparison, NearMisses, LockedDailyLog };
+enum class Work { kLoad, kComparison, kNearMisses, kLockedDailyLog };
 enum class Edit {
-    TextDrop,
-    TypedKeys,
-    Paste,
-    InputMethodCommit,
-    ScreenReaderInsert,
-    ScreenReaderDelete
+    kTextDrop,
+    kTypedKeys,
+    kPaste,
+    kInputMethodCommit,
+    kScreenReaderInsert,
+    kScreenReaderDelete
 };
 
 // The job that each kind of work is seen by.
 QString JobOf(Work work) {
     switch (work) {
-        case Work::Load:
+        case Work::kLoad:
             return QStringLiteral("load");
-        case Work::Comparison:
+        case Work::kComparison:
             return QStringLiteral("comparison");
-        case Work::NearMisses:
+        case Work::kNearMisses:
             return QStringLiteral("near misses");
-        case Work::LockedDailyLog:
+        case Work::kLockedDailyLog:
             return QStringLiteral("daily log");
     }
     return {};
@@ -53,7 +53,7 @@ QString JobOf(Work work) {
 void MakeEdit(ListPane* pane, Edit edit) {
     QWidget* viewport = pane->viewport();
     switch (edit) {
-        case Edit::TextDrop: {
+        case Edit::kTextDrop: {
             QMimeData data;
             data.setText(QStringLiteral("dropped\n"));
             QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
@@ -63,29 +63,29 @@ void MakeEdit(ListPane* pane, Edit edit) {
             QApplication::sendEvent(viewport, &drop);
             break;
         }
-        case Edit::TypedKeys:
+        case Edit::kTypedKeys:
             pane->SetCaret({0, 0});
             QTest::keyClicks(pane, QStringLiteral("x"));
             QTest::keyClick(pane, Qt::Key_Delete);
             QTest::keyClick(pane, Qt::Key_Return);
             QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
             break;
-        case Edit::Paste:
+        case Edit::kPaste:
             QGuiApplication::clipboard()->setText(QStringLiteral("pasted\n"));
             pane->SetCaret({0, 0});
             QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
             break;
-        case Edit::InputMethodCommit: {
+        case Edit::kInputMethodCommit: {
             QInputMethodEvent commit;
             commit.setCommitString(QStringLiteral("한"));
             QApplication::sendEvent(pane, &commit);
             break;
         }
-        case Edit::ScreenReaderInsert:
+        case Edit::kScreenReaderInsert:
             QAccessible::queryAccessibleInterface(pane)->editableTextInterface()->insertText(
                 0, QStringLiteral("읽기"));
             break;
-        case Edit::ScreenReaderDelete:
+        case Edit::kScreenReaderDelete:
             QAccessible::queryAccessibleInterface(pane)->editableTextInterface()->deleteText(0, 5);
             break;
     }
@@ -116,17 +116,17 @@ void TestEditsDuringWork::initTestCase() {
 void TestEditsDuringWork::editsWhileWorkRunsChangeNothingItReads_data() {
     QTest::addColumn<Work>("work");
     QTest::addColumn<Edit>("edit");
-    const std::pair<Work, const char*> works[] = {{Work::Load, "load"},
-                                                  {Work::Comparison, "comparison"},
-                                                  {Work::NearMisses, "near misses"},
-                                                  {Work::LockedDailyLog, "locked daily log"}};
+    const std::pair<Work, const char*> works[] = {{Work::kLoad, "load"},
+                                                  {Work::kComparison, "comparison"},
+                                                  {Work::kNearMisses, "near misses"},
+                                                  {Work::kLockedDailyLog, "locked daily log"}};
     const std::pair<Edit, const char*> edits[] = {
-        {Edit::TextDrop, "text drop"},
-        {Edit::TypedKeys, "typed keys"},
-        {Edit::Paste, "paste"},
-        {Edit::InputMethodCommit, "input method commit"},
-        {Edit::ScreenReaderInsert, "screen reader insert"},
-        {Edit::ScreenReaderDelete, "screen reader delete"}};
+        {Edit::kTextDrop, "text drop"},
+        {Edit::kTypedKeys, "typed keys"},
+        {Edit::kPaste, "paste"},
+        {Edit::kInputMethodCommit, "input method commit"},
+        {Edit::kScreenReaderInsert, "screen reader insert"},
+        {Edit::kScreenReaderDelete, "screen reader delete"}};
     for (const auto& [work, work_name] : works) {
         for (const auto& [edit, edit_name] : edits) {
             QTest::addRow("%s, %s", work_name, edit_name) << work << edit;
@@ -173,7 +173,7 @@ void TestEditsDuringWork::editsWhileWorkRunsChangeNothingItReads() {
     result->setPlainText(QStringLiteral("earlier result\n"));
 
     std::unique_ptr<QProcess> lock_holder;
-    if (work == Work::LockedDailyLog) {
+    if (work == Work::kLockedDailyLog) {
         lock_holder = HoldLockElsewhere(log, 0.5);
     }
 
@@ -193,7 +193,7 @@ void TestEditsDuringWork::editsWhileWorkRunsChangeNothingItReads() {
     });
 
     const QString file = QDir(work_dir_.path()).filePath(QStringLiteral("more.txt"));
-    if (work == Work::Load) {
+    if (work == Work::kLoad) {
         QFile more(file);
         QVERIFY(more.open(QIODevice::WriteOnly));
         for (int i = 0; i < 20000; ++i) {
@@ -209,7 +209,7 @@ void TestEditsDuringWork::editsWhileWorkRunsChangeNothingItReads() {
     QCOMPARE(during, (std::vector<QString>{{}, {}, {}}));
 
     QCOMPARE(left->toPlainText(), left_text);
-    if (work == Work::Load) {
+    if (work == Work::kLoad) {
         QString expected = right_text;
         for (int i = 0; i < 20000; ++i) {
             expected += QStringLiteral("더 %1\n").arg(i);

@@ -555,7 +555,7 @@ void TestListPane::screenReaderReadsAndEditsTheText() {
 
 namespace {
 
-enum class ReaderEdit { Delete, Replace, Insert };
+enum class ReaderEdit { kDelete, kReplace, kInsert };
 
 }  // namespace
 
@@ -567,16 +567,16 @@ void TestListPane::screenReaderRangesRunEitherWayAndEndAtMinusOne_data() {
     QTest::addColumn<int>("end");
     QTest::addColumn<QString>("expected");
     // On "0123456789\nabc\n", 15 units.
-    QTest::newRow("delete to -1, the end") << ReaderEdit::Delete << 5 << -1 << "01234";
-    QTest::newRow("delete backwards") << ReaderEdit::Delete << 8 << 3 << "01289\nabc\n";
-    QTest::newRow("delete past the end") << ReaderEdit::Delete << 13 << 200 << "0123456789\nab";
+    QTest::newRow("delete to -1, the end") << ReaderEdit::kDelete << 5 << -1 << "01234";
+    QTest::newRow("delete backwards") << ReaderEdit::kDelete << 8 << 3 << "01289\nabc\n";
+    QTest::newRow("delete past the end") << ReaderEdit::kDelete << 13 << 200 << "0123456789\nab";
     QTest::newRow("delete wholly past the end")
-        << ReaderEdit::Delete << 100 << 200 << "0123456789\nabc\n";
+        << ReaderEdit::kDelete << 100 << 200 << "0123456789\nabc\n";
     QTest::newRow("delete from before the start")
-        << ReaderEdit::Delete << -5 << 2 << "23456789\nabc\n";
+        << ReaderEdit::kDelete << -5 << 2 << "23456789\nabc\n";
     QTest::newRow("replace from -1 back to 12")
-        << ReaderEdit::Replace << -1 << 12 << "0123456789\naX";
-    QTest::newRow("insert at -1") << ReaderEdit::Insert << -1 << -1 << "0123456789\nabc\nX";
+        << ReaderEdit::kReplace << -1 << 12 << "0123456789\naX";
+    QTest::newRow("insert at -1") << ReaderEdit::kInsert << -1 << -1 << "0123456789\nabc\nX";
 }
 
 void TestListPane::screenReaderRangesRunEitherWayAndEndAtMinusOne() {
@@ -590,13 +590,13 @@ void TestListPane::screenReaderRangesRunEitherWayAndEndAtMinusOne() {
     QCOMPARE(accessible->textInterface()->text(8, 3), QStringLiteral("34567"));
     QCOMPARE(accessible->textInterface()->text(11, -1), QStringLiteral("abc\n"));
     switch (edit) {
-        case ReaderEdit::Delete:
+        case ReaderEdit::kDelete:
             editable->deleteText(start, end);
             break;
-        case ReaderEdit::Replace:
+        case ReaderEdit::kReplace:
             editable->replaceText(start, end, QStringLiteral("X"));
             break;
-        case ReaderEdit::Insert:
+        case ReaderEdit::kInsert:
             editable->insertText(start, QStringLiteral("X"));
             break;
     }
@@ -818,7 +818,7 @@ class ScreenReaderEar {
     QAccessible::UpdateHandler previous_ = nullptr;
 };
 
-enum class PaneChange { Typing, Undo, Redo, Load, ResultReplacesAll, LargePaste };
+enum class PaneChange { kTyping, kUndo, kRedo, kLoad, kResultReplacesAll, kLargePaste };
 
 }  // namespace
 
@@ -831,20 +831,20 @@ void TestListPane::screenReadersHearEveryChange_data() {
     QTest::addColumn<QString>("inserted_start");
     QTest::addColumn<int>("inserted_size");
     // On "ab\ncd\n" with the caret at the end of "cd".
-    QTest::newRow("typing") << PaneChange::Typing << 5 << ""
+    QTest::newRow("typing") << PaneChange::kTyping << 5 << ""
                             << "x" << 1;
-    QTest::newRow("undo of typing") << PaneChange::Undo << 5 << "x"
+    QTest::newRow("undo of typing") << PaneChange::kUndo << 5 << "x"
                                     << "" << 0;
-    QTest::newRow("redo of typing") << PaneChange::Redo << 5 << ""
+    QTest::newRow("redo of typing") << PaneChange::kRedo << 5 << ""
                                     << "x" << 1;
-    QTest::newRow("a load") << PaneChange::Load << 6 << ""
+    QTest::newRow("a load") << PaneChange::kLoad << 6 << ""
                             << "1\n2\n"
                             << 4;
-    QTest::newRow("a new result") << PaneChange::ResultReplacesAll << 0 << "ab\ncd\n"
+    QTest::newRow("a new result") << PaneChange::kResultReplacesAll << 0 << "ab\ncd\n"
                                   << "r\n"
                                   << 2;
     // 2000 lines of "line NNNN": the event carries their first 64 Ki units.
-    QTest::newRow("a paste of 2000 lines") << PaneChange::LargePaste << 5 << ""
+    QTest::newRow("a paste of 2000 lines") << PaneChange::kLargePaste << 5 << ""
                                            << "line 0\n"
                                            << 20890;
 }
@@ -860,32 +860,32 @@ void TestListPane::screenReadersHearEveryChange() {
     }
     pane_->setPlainText(QStringLiteral("ab\ncd\n"));
     pane_->SetCaret({1, 2});
-    if (change == PaneChange::Undo || change == PaneChange::Redo) {
+    if (change == PaneChange::kUndo || change == PaneChange::kRedo) {
         QTest::keyClicks(pane_.get(), QStringLiteral("x"));
     }
-    if (change == PaneChange::Redo) {
+    if (change == PaneChange::kRedo) {
         QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
     }
     const ScreenReaderEar ear;
     switch (change) {
-        case PaneChange::Typing:
+        case PaneChange::kTyping:
             QTest::keyClicks(pane_.get(), QStringLiteral("x"));
             break;
-        case PaneChange::Undo:
+        case PaneChange::kUndo:
             QTest::keyClick(pane_.get(), Qt::Key_Z, Qt::ControlModifier);
             break;
-        case PaneChange::Redo:
+        case PaneChange::kRedo:
             QTest::keyClick(pane_.get(), Qt::Key_Y, Qt::ControlModifier);
             break;
-        case PaneChange::Load:
+        case PaneChange::kLoad:
             pane_->AppendLines(quillfen::EntryChunksOf(quillfen::SplitTrimmedLines("1\n2\n")));
             break;
-        case PaneChange::ResultReplacesAll: {
+        case PaneChange::kResultReplacesAll: {
             const std::string_view line = "r";
             pane_->ReplaceLines(quillfen::EntryChunksOfCopies({&line, 1}));
             break;
         }
-        case PaneChange::LargePaste: {
+        case PaneChange::kLargePaste: {
             QString text;
             for (int i = 0; i < 2000; ++i) {
                 text += QStringLiteral("line %1\n").arg(i);

@@ -55,10 +55,10 @@ void TestWords::findingsAreToldInTheDesktopsLanguage() {
             {Difference::Kind::kFullWidth, "U+FF21 FULLWIDTH LATIN CAPITAL LETTER A"}),
         DescribeDifference(
             {Difference::Kind::kDash, "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS"}),
-        DescribeEncoding(TextEncoding::Utf8, 3),
-        DescribeEncoding(TextEncoding::Utf16BigEndian, 0, 2),
-        DescribeEncoding(TextEncoding::Utf8, 0, 0, 4),
-        DescribeEncoding(TextEncoding::Cp949, 0),
+        DescribeEncoding(TextEncoding::kUtf8, 3),
+        DescribeEncoding(TextEncoding::kUtf16BigEndian, 0, 2),
+        DescribeEncoding(TextEncoding::kUtf8, 0, 0, 4),
+        DescribeEncoding(TextEncoding::kCp949, 0),
     };
     QCOMPARE(told, words);
 }

@@ -155,88 +155,88 @@ bool ListPane::MoveByKey(QKeyEvent* event) {
         QKeySequence::StandardKey select;
     };
     enum class Kind {
-        NextCharacter,
-        PreviousCharacter,
-        NextWord,
-        PreviousWord,
-        NextRow,
-        PreviousRow,
-        NextPage,
-        PreviousPage,
-        RowStart,
-        RowEnd,
-        TextStart,
-        TextEnd
+        kNextCharacter,
+        kPreviousCharacter,
+        kNextWord,
+        kPreviousWord,
+        kNextRow,
+        kPreviousRow,
+        kNextPage,
+        kPreviousPage,
+        kRowStart,
+        kRowEnd,
+        kTextStart,
+        kTextEnd
     };
     static const std::pair<Move, Kind> kMoves[] = {
-        {{QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar}, Kind::NextCharacter},
+        {{QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar}, Kind::kNextCharacter},
         {{QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-         Kind::PreviousCharacter},
-        {{QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord}, Kind::NextWord},
-        {{QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord}, Kind::PreviousWord},
-        {{QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine}, Kind::NextRow},
-        {{QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine}, Kind::PreviousRow},
-        {{QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage}, Kind::NextPage},
-        {{QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage}, Kind::PreviousPage},
-        {{QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine}, Kind::RowStart},
-        {{QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine}, Kind::RowEnd},
+         Kind::kPreviousCharacter},
+        {{QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord}, Kind::kNextWord},
+        {{QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord}, Kind::kPreviousWord},
+        {{QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine}, Kind::kNextRow},
+        {{QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine}, Kind::kPreviousRow},
+        {{QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage}, Kind::kNextPage},
+        {{QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage}, Kind::kPreviousPage},
+        {{QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine}, Kind::kRowStart},
+        {{QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine}, Kind::kRowEnd},
         {{QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-         Kind::TextStart},
-        {{QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument}, Kind::TextEnd},
+         Kind::kTextStart},
+        {{QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument}, Kind::kTextEnd},
     };
     for (const auto& [keys, kind] : kMoves) {
         const bool select = event->matches(keys.select);
         if (!select && !event->matches(keys.move)) {
             continue;
         }
-        const bool vertical = kind == Kind::NextRow || kind == Kind::PreviousRow ||
-                              kind == Kind::NextPage || kind == Kind::PreviousPage;
+        const bool vertical = kind == Kind::kNextRow || kind == Kind::kPreviousRow ||
+                              kind == Kind::kNextPage || kind == Kind::kPreviousPage;
         if (!vertical) {
             wanted_x_.reset();
         }
         // Without Shift, a move from a selection starts at its near end.
         TextPosition from = caret_;
         if (!select && HasSelection() &&
-            (kind == Kind::NextCharacter || kind == Kind::PreviousCharacter)) {
-            SetCaret(kind == Kind::NextCharacter ? SelectionEnd() : SelectionStart());
+            (kind == Kind::kNextCharacter || kind == Kind::kPreviousCharacter)) {
+            SetCaret(kind == Kind::kNextCharacter ? SelectionEnd() : SelectionStart());
             return true;
         }
         TextPosition to = from;
         switch (kind) {
-            case Kind::NextCharacter:
+            case Kind::kNextCharacter:
                 to = NextCursorPosition(from, QTextLayout::SkipCharacters);
                 break;
-            case Kind::PreviousCharacter:
+            case Kind::kPreviousCharacter:
                 to = PreviousCursorPosition(from, QTextLayout::SkipCharacters);
                 break;
-            case Kind::NextWord:
+            case Kind::kNextWord:
                 to = NextCursorPosition(from, QTextLayout::SkipWords);
                 break;
-            case Kind::PreviousWord:
+            case Kind::kPreviousWord:
                 to = PreviousCursorPosition(from, QTextLayout::SkipWords);
                 break;
-            case Kind::NextRow:
+            case Kind::kNextRow:
                 to = VerticalMove(from, 1);
                 break;
-            case Kind::PreviousRow:
+            case Kind::kPreviousRow:
                 to = VerticalMove(from, -1);
                 break;
-            case Kind::NextPage:
+            case Kind::kNextPage:
                 to = PageMove(true);
                 break;
-            case Kind::PreviousPage:
+            case Kind::kPreviousPage:
                 to = PageMove(false);
                 break;
-            case Kind::RowStart:
+            case Kind::kRowStart:
                 to = RowEdge(from, false);
                 break;
-            case Kind::RowEnd:
+            case Kind::kRowEnd:
                 to = RowEdge(from, true);
                 break;
-            case Kind::TextStart:
+            case Kind::kTextStart:
                 to = {};
                 break;
-            case Kind::TextEnd:
+            case Kind::kTextEnd:
                 to = list_.End();
                 break;
         }

@@ -57,8 +57,8 @@ void ListPane::ReplaceText(TextPosition from, TextPosition to, const QString& te
         },
         [&] {
             return history_.Replace(list_, from, to, text.toStdString(),
-                                    typed ? quillfen::PaneHistory::EditKind::Typing
-                                          : quillfen::PaneHistory::EditKind::Other,
+                                    typed ? quillfen::PaneHistory::EditKind::kTyping
+                                          : quillfen::PaneHistory::EditKind::kOther,
                                     caret_);
         });
 }

@@ -38,21 +38,21 @@ PosixFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWORD
         const DWORD error = ::GetLastError();
         const DWORD attributes = ::GetFileAttributesW(path.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            throw FileError(FileOperation::Open, path,
+            throw FileError(FileOperation::kOpen, path,
                             std::make_error_code(std::errc::is_a_directory));
         }
         ::SetLastError(error);
-        ThrowLastWindowsError(FileOperation::Open, path);
+        ThrowLastWindowsError(FileOperation::kOpen, path);
     }
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
         ::CloseHandle(handle);
-        throw FileError(FileOperation::Open, path, FileProblem::NotRegularFile);
+        throw FileError(FileOperation::kOpen, path, FileProblem::kNotRegularFile);
     }
     const int descriptor =
         ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), descriptor_flags | _O_BINARY);
     if (descriptor < 0) {
         ::CloseHandle(handle);
-        throw FileError(FileOperation::Open, path,
+        throw FileError(FileOperation::kOpen, path,
                         std::make_error_code(std::errc::too_many_files_open));
     }
     return PosixFile(descriptor, path);
@@ -104,7 +104,7 @@ void WriteToConsole(HANDLE handle, const std::filesystem::path& name, std::strin
     while (!left.empty()) {
         DWORD written = 0;
         if (::WriteConsoleW(handle, left.data(), ChunkSize(left.size()), &written, nullptr) == 0) {
-            ThrowLastWindowsError(FileOperation::Write, name);
+            ThrowLastWindowsError(FileOperation::kWrite, name);
         }
         left.remove_prefix(written);
     }
@@ -135,13 +135,13 @@ void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& writte
     // writer left it, and the daily log's lock is held meanwhile.
     LARGE_INTEGER end{};
     if (::SetFilePointerEx(handle, LARGE_INTEGER{}, &end, FILE_END) == 0) {
-        ThrowLastWindowsError(FileOperation::Write, file.path());
+        ThrowLastWindowsError(FileOperation::kWrite, file.path());
     }
     while (written < bytes.size()) {
         DWORD count = 0;
         if (::WriteFile(handle, bytes.data() + written, ChunkSize(bytes.size() - written), &count,
                         nullptr) == 0) {
-            ThrowLastWindowsError(FileOperation::Write, file.path());
+            ThrowLastWindowsError(FileOperation::kWrite, file.path());
         }
         written += count;
     }
@@ -151,7 +151,7 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
                               std::string_view bytes) {
     const HANDLE handle = HandleOf(descriptor);
     if (handle == INVALID_HANDLE_VALUE) {
-        throw FileError(FileOperation::Write, name,
+        throw FileError(FileOperation::kWrite, name,
                         std::make_error_code(std::errc::bad_file_descriptor));
     }
     if (IsConsole(handle)) {
@@ -165,7 +165,7 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
             if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) {
                 return false;
             }
-            ThrowLastWindowsError(FileOperation::Write, name);
+            ThrowLastWindowsError(FileOperation::kWrite, name);
         }
         bytes.remove_prefix(count);
     }
@@ -175,14 +175,14 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
 void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
     if (::CreateDirectoryW(directory.c_str(), nullptr) == 0 &&
         ::GetLastError() != ERROR_ALREADY_EXISTS) {
-        ThrowLastWindowsError(FileOperation::CreateDirectory, directory);
+        ThrowLastWindowsError(FileOperation::kCreateDirectory, directory);
     }
 }
 
 std::uint64_t FileSize(const PosixFile& file) {
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(HandleOf(file.descriptor()), &size) == 0) {
-        ThrowLastWindowsError(FileOperation::Read, file.path());
+        ThrowLastWindowsError(FileOperation::kRead, file.path());
     }
     return static_cast<std::uint64_t>(size.QuadPart);
 }
@@ -190,7 +190,7 @@ std::uint64_t FileSize(const PosixFile& file) {
 char ByteAt(const PosixFile& file, std::uint64_t offset) {
     char byte = 0;
     if (ReadSomeAt(file.descriptor(), file.path(), {&byte, 1}, offset) != 1) {
-        throw FileError(FileOperation::Read, file.path(),
+        throw FileError(FileOperation::kRead, file.path(),
                         std::make_error_code(std::errc::io_error));
     }
     return byte;
@@ -199,7 +199,7 @@ char ByteAt(const PosixFile& file, std::uint64_t offset) {
 DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path) {
     const HANDLE handle = HandleOf(descriptor);
     if (handle == INVALID_HANDLE_VALUE) {
-        throw FileError(FileOperation::Read, path,
+        throw FileError(FileOperation::kRead, path,
                         std::make_error_code(std::errc::bad_file_descriptor));
     }
     if (::GetFileType(handle) != FILE_TYPE_DISK) {
@@ -207,7 +207,7 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
     }
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(handle, &size) == 0) {
-        ThrowLastWindowsError(FileOperation::Read, path);
+        ThrowLastWindowsError(FileOperation::kRead, path);
     }
     return {.regular = true, .size = static_cast<std::uint64_t>(size.QuadPart)};
 }
@@ -222,7 +222,7 @@ std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::s
         if (::GetLastError() == ERROR_HANDLE_EOF) {
             return 0;
         }
-        ThrowLastWindowsError(FileOperation::Read, path);
+        ThrowLastWindowsError(FileOperation::kRead, path);
     }
     return count;
 }
@@ -235,7 +235,7 @@ std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::spa
         if (::GetLastError() == ERROR_BROKEN_PIPE) {
             return 0;
         }
-        ThrowLastWindowsError(FileOperation::Read, path);
+        ThrowLastWindowsError(FileOperation::kRead, path);
     }
     return count;
 }
@@ -243,7 +243,7 @@ std::size_t ReadSome(int descriptor, const std::filesystem::path& path, std::spa
 std::uint64_t DescriptorOffset(int descriptor, const std::filesystem::path& path) {
     LARGE_INTEGER offset{};
     if (::SetFilePointerEx(HandleOf(descriptor), LARGE_INTEGER{}, &offset, FILE_CURRENT) == 0) {
-        ThrowLastWindowsError(FileOperation::Read, path);
+        ThrowLastWindowsError(FileOperation::kRead, path);
     }
     return static_cast<std::uint64_t>(offset.QuadPart);
 }
@@ -257,7 +257,7 @@ void SetDescriptorOffset(int descriptor, std::uint64_t offset) {
 void SyncToDisk(const PosixFile& file) {
     if (::FlushFileBuffers(HandleOf(file.descriptor())) == 0 &&
         ::GetLastError() != ERROR_INVALID_HANDLE) {
-        ThrowLastWindowsError(FileOperation::Write, file.path());
+        ThrowLastWindowsError(FileOperation::kWrite, file.path());
     }
 }
 
@@ -302,11 +302,11 @@ ExclusiveFileLock::ExclusiveFileLock(const PosixFile& file, std::chrono::millise
             return;
         }
         if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
-            ThrowLastWindowsError(FileOperation::Write, file_.path());
+            ThrowLastWindowsError(FileOperation::kWrite, file_.path());
         }
         if (std::chrono::steady_clock::now() >= give_up) {
-            throw FileError(FileOperation::Write, file_.path(),
-                            FileProblem::LockedByAnotherProgram);
+            throw FileError(FileOperation::kWrite, file_.path(),
+                            FileProblem::kLockedByAnotherProgram);
         }
         std::this_thread::sleep_for(kRetryPause);
     }

@@ -145,7 +145,7 @@ TEST_F(DailyLogTest, LockHeldByAnotherProgramIsAnErrorAfterAWhile) {
         AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b"}, source);
         FAIL() << "no error";
     } catch (const DailyLogError& error) {
-        EXPECT_EQ(error.code(), FileProblem::LockedByAnotherProgram);
+        EXPECT_EQ(error.code(), FileProblem::kLockedByAnotherProgram);
         EXPECT_EQ(error.path(), log);
         EXPECT_EQ(error.lines_written(), 0u);
     }
@@ -190,7 +190,7 @@ TEST_F(DailyLogTest, FileNamedFileBlockingTheDirectoryIsAnError) {
         AppendLinesToDailyLog(std::vector<std::string_view>{"a", "b"}, Source());
         FAIL() << "no error";
     } catch (const DailyLogError& error) {
-        EXPECT_EQ(error.operation(), FileOperation::Open);
+        EXPECT_EQ(error.operation(), FileOperation::kOpen);
         EXPECT_EQ(error.path(), LogFile("20260305.txt"));
         EXPECT_EQ(error.code(), std::make_error_code(std::errc::not_a_directory));
         EXPECT_THAT(error.what(), HasSubstr(LogFile("20260305.txt").string()));
@@ -234,7 +234,7 @@ TEST_F(DailyLogTest, UnwritableCurrentDirectoryNamesTheLogDirectory) {
     std::filesystem::permissions(
         dir_.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    EXPECT_EQ(AppendFailsWithPermissionDenied(Source(), FileOperation::CreateDirectory), 0);
+    EXPECT_EQ(AppendFailsWithPermissionDenied(Source(), FileOperation::kCreateDirectory), 0);
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "FILE"));
 }
 
@@ -245,7 +245,7 @@ TEST_F(DailyLogTest, UnwritableLogFileIsAnErrorAndStaysAsItWas) {
     dir_.Write("FILE/20260305.txt", "earlier\r\n");
     std::filesystem::permissions(LogFile("20260305.txt"), std::filesystem::perms::owner_read |
                                                               std::filesystem::perms::others_read);
-    EXPECT_EQ(AppendFailsWithPermissionDenied(Source(), FileOperation::Open), 0);
+    EXPECT_EQ(AppendFailsWithPermissionDenied(Source(), FileOperation::kOpen), 0);
     EXPECT_EQ(ReadBytes(LogFile("20260305.txt")), "earlier\r\n");
 }
 

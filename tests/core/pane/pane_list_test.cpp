@@ -213,7 +213,7 @@ TEST(PaneHistoryTest, TypingUndoesAWordAtATimeAndALoadAtOnce) {
     PaneHistory history;
     TextPosition caret{};
     for (const char* typed : {"h", "i", " ", "y", "o", "u"}) {
-        caret = history.Replace(list, caret, caret, typed, PaneHistory::EditKind::Typing, caret);
+        caret = history.Replace(list, caret, caret, typed, PaneHistory::EditKind::kTyping, caret);
     }
     history.AppendChunks(list, EntryChunksOf(SplitTrimmedLines("x\ny\n")), caret);
     EXPECT_EQ(list.Text(), "hi you\nx\ny\n");
@@ -253,7 +253,7 @@ TEST(PaneHistoryTest, RandomEditsUndoAndRedoExactly) {
                 for (int i = random() % 4; i > 0; --i) {
                     text += pieces[random() % pieces.size()];
                 }
-                history.Replace(list, from, to, text, PaneHistory::EditKind::Other, from);
+                history.Replace(list, from, to, text, PaneHistory::EditKind::kOther, from);
                 reference.Replace(from, to, text);
             }
             ExpectSame(list, reference);

@@ -79,7 +79,7 @@ TEST_F(WindowsSystemTest, AMissingFileIsAnOpenErrorInTheSystemsWords) {
         FileReading::Open(folder_ / "missing.txt").Read();
         FAIL() << "no error";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.operation(), FileOperation::Open);
+        EXPECT_EQ(error.operation(), FileOperation::kOpen);
         EXPECT_EQ(error.path(), folder_ / "missing.txt");
         EXPECT_EQ(error.code(), std::errc::no_such_file_or_directory);
         EXPECT_FALSE(error.code().message().empty());
@@ -98,7 +98,7 @@ TEST_F(WindowsSystemTest, AFolderAndADeviceAreRefused) {
         FileReading::Open("NUL").Read();
         FAIL() << "no error";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.code(), FileProblem::NotRegularFile);
+        EXPECT_EQ(error.code(), FileProblem::kNotRegularFile);
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(WindowsSystemTest, TheLockStopsOnlyThoseWhoAskForIt) {
         const ExclusiveFileLock waited(other, std::chrono::milliseconds(200));
         FAIL() << "locked twice";
     } catch (const FileError& error) {
-        EXPECT_EQ(error.code(), FileProblem::LockedByAnotherProgram);
+        EXPECT_EQ(error.code(), FileProblem::kLockedByAnotherProgram);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
 }

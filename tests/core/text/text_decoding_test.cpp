@@ -41,85 +41,87 @@ using namespace std::string_literals;
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DecodingTest,
     ::testing::Values(
-        DecodingCase{"Empty", "", "", TextEncoding::Utf8},
-        DecodingCase{"Ascii", "abc\r\nd\\e", "abc\r\nd\\e", TextEncoding::Utf8},
-        DecodingCase{"AsciiWithNul", "a\0b"s, "a\0b"s, TextEncoding::Utf8, 0, 0, 1},
-        DecodingCase{"Utf8Hangul", "\xED\x95\x9C\xEA\xB8\x80 ok", "한글 ok", TextEncoding::Utf8},
-        DecodingCase{"Utf8FourByte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", TextEncoding::Utf8},
+        DecodingCase{"Empty", "", "", TextEncoding::kUtf8},
+        DecodingCase{"Ascii", "abc\r\nd\\e", "abc\r\nd\\e", TextEncoding::kUtf8},
+        DecodingCase{"AsciiWithNul", "a\0b"s, "a\0b"s, TextEncoding::kUtf8, 0, 0, 1},
+        DecodingCase{"Utf8Hangul", "\xED\x95\x9C\xEA\xB8\x80 ok", "한글 ok", TextEncoding::kUtf8},
+        DecodingCase{"Utf8FourByte", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", TextEncoding::kUtf8},
         DecodingCase{"Utf8BomIsDropped", "\xEF\xBB\xBF\xED\x95\x9C\r\n", "한\r\n",
-                     TextEncoding::Utf8WithBom},
-        DecodingCase{"Utf8BomAlone", "\xEF\xBB\xBF", "", TextEncoding::Utf8WithBom},
+                     TextEncoding::kUtf8WithBom},
+        DecodingCase{"Utf8BomAlone", "\xEF\xBB\xBF", "", TextEncoding::kUtf8WithBom},
         DecodingCase{"Utf8BomKeepsBrokenBytes",
                      "\xEF\xBB\xBF"
                      "a\xFF\xED\x95\x9C",
-                     "a\xC3\xBF한", TextEncoding::Utf8WithBom},
+                     "a\xC3\xBF한", TextEncoding::kUtf8WithBom},
         DecodingCase{"Utf16LittleEndian", "\xFF\xFE\x5C\xD5\x00\xAE\x0D\x00\x0A\x00x\x00"s,
-                     "한글\r\nx", TextEncoding::Utf16LittleEndian},
+                     "한글\r\nx", TextEncoding::kUtf16LittleEndian},
         DecodingCase{"Utf16BigEndian", "\xFE\xFF\xD5\x5C\xAE\x00"s, "한글",
-                     TextEncoding::Utf16BigEndian},
+                     TextEncoding::kUtf16BigEndian},
         DecodingCase{"Utf16SurrogatePair", "\xFF\xFE\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80",
-                     TextEncoding::Utf16LittleEndian},
+                     TextEncoding::kUtf16LittleEndian},
         // Broken UTF-16 costs only the line that holds the flaw: its bad
         // unit, or the byte left over, is kept byte by byte.
         DecodingCase{"Utf16OddLengthKeepsTheLastByte", "\xFF\xFE\x41\x00\x42"s, "AB",
-                     TextEncoding::Utf16LittleEndian, 0, 1},
+                     TextEncoding::kUtf16LittleEndian, 0, 1},
         DecodingCase{"Utf16UnpairedSurrogateCostsItsLineOnly",
                      "\xFF\xFE"
                      "a\0p\0p\0l\0e\0\n\0"
                      "x\0\x00\xD8y\0\r\0\n\0"
                      "p\0e\0a\0r\0"s,
-                     "apple\nx\0\xC3\x98y\r\npear"s, TextEncoding::Utf16LittleEndian, 0, 1},
+                     "apple\nx\0\xC3\x98y\r\npear"s, TextEncoding::kUtf16LittleEndian, 0, 1},
         DecodingCase{"Utf16BigEndianLowSurrogateFirst",
                      "\xFE\xFF\xDC\x00\x00\x41\x00\n\x00\x42\x00\n"s, "\xC3\x9C\0A\nB\n"s,
-                     TextEncoding::Utf16BigEndian, 0, 1},
+                     TextEncoding::kUtf16BigEndian, 0, 1},
         DecodingCase{"Utf32LittleEndian", "\xFF\xFE\0\0\x5C\xD5\0\0\n\0\0\0\x00\xF6\x01\0"s,
-                     "한\n\xF0\x9F\x98\x80", TextEncoding::Utf32LittleEndian},
+                     "한\n\xF0\x9F\x98\x80", TextEncoding::kUtf32LittleEndian},
         DecodingCase{"Utf32BigEndianWithAValueTooLarge",
                      "\0\0\xFE\xFF\0\0\0a\0\0\0\n\0\x11\0\0\0\0\0b"s, "a\n\0\x11\0\0b"s,
-                     TextEncoding::Utf32BigEndian, 0, 1},
+                     TextEncoding::kUtf32BigEndian, 0, 1},
         // Without a mark, UTF-16 is known by its zero bytes.
         DecodingCase{"Utf16LittleEndianWithoutMark",
                      "h\0o\0n\0g\0\r\0\n\0\x5C\xD5\x00\xAE\r\0\n\0"s, "hong\r\n한글\r\n",
-                     TextEncoding::Utf16LittleEndian},
+                     TextEncoding::kUtf16LittleEndian},
         DecodingCase{"Utf16BigEndianWithoutMark", "\xD5\x5C\xAE\x00\0\n\0a\0b\0c"s, "한글\nabc",
-                     TextEncoding::Utf16BigEndian},
+                     TextEncoding::kUtf16BigEndian},
         DecodingCase{"NulsAtBothOffsetsAreNoUtf16", "a\0\0b\0c\0\0"s, "a\0\0b\0c\0\0"s,
-                     TextEncoding::Utf8, 0, 0, 1},
-        DecodingCase{"Cp949Hangul", "\xC7\xD1\xB1\xDB\r\n", "한글\r\n", TextEncoding::Cp949},
+                     TextEncoding::kUtf8, 0, 0, 1},
+        DecodingCase{"Cp949Hangul", "\xC7\xD1\xB1\xDB\r\n", "한글\r\n", TextEncoding::kCp949},
         // Even-sized CP949 Hangul reads as Hangul in UTF-16 too, but has no
         // zero byte.
         DecodingCase{"Cp949EvenHangulIsNoUtf16", "\xC8\xAB\xB1\xE6\xB5\xBF", "홍길동",
-                     TextEncoding::Cp949},
-        DecodingCase{"Cp949ExtendedUhc", "\x8C\x63\xC1\x64\x94\xEE", "똠햏뷁", TextEncoding::Cp949},
-        DecodingCase{"Cp949SymbolAndBackslash", "\xA1\xC6\\", "°\\", TextEncoding::Cp949},
-        DecodingCase{"Cp949LoneLeadAtEndIsKept", "\xC7\xD1\xC7", "한\xC3\x87", TextEncoding::Cp949},
+                     TextEncoding::kCp949},
+        DecodingCase{"Cp949ExtendedUhc", "\x8C\x63\xC1\x64\x94\xEE", "똠햏뷁",
+                     TextEncoding::kCp949},
+        DecodingCase{"Cp949SymbolAndBackslash", "\xA1\xC6\\", "°\\", TextEncoding::kCp949},
+        DecodingCase{"Cp949LoneLeadAtEndIsKept", "\xC7\xD1\xC7", "한\xC3\x87",
+                     TextEncoding::kCp949},
         DecodingCase{"Cp949LeadBeforeAsciiKeepsBoth", "\xC7\xD1\x81\x30",
                      "한\xC2\x81"
                      "0",
-                     TextEncoding::Cp949},
+                     TextEncoding::kCp949},
         DecodingCase{"Cp949BrokenBytesInTheMiddle", "\xB1\xDB\xFF\xFFz\xB1\xDB",
-                     "글\xC3\xBF\xC3\xBFz글", TextEncoding::Cp949},
+                     "글\xC3\xBF\xC3\xBFz글", TextEncoding::kCp949},
         // Not UTF-8 (an overlong form, a surrogate), so read as CP949.
-        DecodingCase{"Utf8OverlongIsCp949", "\xC0\xAF", "유", TextEncoding::Cp949},
+        DecodingCase{"Utf8OverlongIsCp949", "\xC0\xAF", "유", TextEncoding::kCp949},
         DecodingCase{"Utf8SurrogateIsCp949WithBrokenBytes", "\xED\xA0\x80",
-                     "\xC3\xAD\xC2\xA0\xC2\x80", TextEncoding::Cp949},
+                     "\xC3\xAD\xC2\xA0\xC2\x80", TextEncoding::kCp949},
         // Line by line: what most lines are valid in decides, and a line valid
         // only in the other encoding is read in that one.
         DecodingCase{"Utf8WithAStrayByteLine", "한\n한\r\na\xFF\n한", "한\n한\r\na\xC3\xBF\n한",
-                     TextEncoding::Utf8},
+                     TextEncoding::kUtf8},
         DecodingCase{"Utf8WithACp949Line", "한글\r\n\xC7\xD1\xB1\xDB\r\n한글\r\nabc",
-                     "한글\r\n한글\r\n한글\r\nabc", TextEncoding::Utf8, 1},
+                     "한글\r\n한글\r\n한글\r\nabc", TextEncoding::kUtf8, 1},
         DecodingCase{"Cp949WithAUtf8Line", "\xC7\xD1\xB1\xDB\r\n\xED\x95\x9C\r\n\xC7\xD1\rz",
-                     "한글\r\n한\r\n한\rz", TextEncoding::Cp949, 1},
+                     "한글\r\n한\r\n한\rz", TextEncoding::kCp949, 1},
         DecodingCase{"Cp949WithABrokenLine", "\xC7\xD1\n\xC7\n\xB1\xDB", "한\n\xC3\x87\n글",
-                     TextEncoding::Cp949},
-        DecodingCase{"EvenSplitIsCp949", "\xC7\xD1\n\xED\x95\x9C", "한\n한", TextEncoding::Cp949,
+                     TextEncoding::kCp949},
+        DecodingCase{"EvenSplitIsCp949", "\xC7\xD1\n\xED\x95\x9C", "한\n한", TextEncoding::kCp949,
                      1},
         // After a UTF-8 mark, a line valid only in CP949 is still read in it.
         DecodingCase{"Utf8BomWithACp949Line", "\xEF\xBB\xBF한글\r\n\xC7\xD1\xB1\xDB\r\nabc",
-                     "한글\r\n한글\r\nabc", TextEncoding::Utf8WithBom, 1},
+                     "한글\r\n한글\r\nabc", TextEncoding::kUtf8WithBom, 1},
         DecodingCase{"Utf8BomWithOnlyACp949Line", "\xEF\xBB\xBF\xC7\xD1\xB1\xDB", "한글",
-                     TextEncoding::Utf8WithBom, 1}),
+                     TextEncoding::kUtf8WithBom, 1}),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
 
 // The UTF-16 of a UTF-8 text, without a byte-order mark.
@@ -161,7 +163,7 @@ TEST_P(MarklessUtf16Test, IsReadAsUtf16InItsByteOrder) {
     const auto& [c, big_endian] = GetParam();
     const DecodedText decoded = DecodeText(Utf16Bytes(c.text, big_endian));
     EXPECT_EQ(decoded.encoding,
-              big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
+              big_endian ? TextEncoding::kUtf16BigEndian : TextEncoding::kUtf16LittleEndian);
     EXPECT_EQ(decoded.utf8, c.text);
     EXPECT_EQ(decoded.damaged_lines, 0u);
     EXPECT_EQ(decoded.lines_with_nul, 0u);
@@ -204,7 +206,7 @@ TEST(MarklessUtf16Test, AStrayLastByteCostsOnlyTheLastLine) {
     for (const bool big_endian : {false, true}) {
         const DecodedText decoded = DecodeText(Utf16Bytes(text, big_endian) + "z");
         EXPECT_EQ(decoded.encoding,
-                  big_endian ? TextEncoding::Utf16BigEndian : TextEncoding::Utf16LittleEndian);
+                  big_endian ? TextEncoding::kUtf16BigEndian : TextEncoding::kUtf16LittleEndian);
         EXPECT_EQ(decoded.utf8, text + "z");
         EXPECT_EQ(decoded.damaged_lines, 1u);
     }
@@ -216,28 +218,28 @@ INSTANTIATE_TEST_SUITE_P(
     BytesWithNuls, DecodingTest,
     ::testing::Values(
         DecodingCase{"NulSeparatedFileNames", "./a.txt\0./bb.txt\0./c/ddd.txt\0"s,
-                     "./a.txt\0./bb.txt\0./c/ddd.txt\0"s, TextEncoding::Utf8, 0, 0, 1},
+                     "./a.txt\0./bb.txt\0./c/ddd.txt\0"s, TextEncoding::kUtf8, 0, 0, 1},
         // Each record even, so the zero bytes sit at one parity; read as
         // UTF-16 it would be ideographs.
         DecodingCase{"AsciiRecordsEndingInNul", "abc\0abd\0abe\0xyz\0"s, "abc\0abd\0abe\0xyz\0"s,
-                     TextEncoding::Utf8, 0, 0, 1},
+                     TextEncoding::kUtf8, 0, 0, 1},
         DecodingCase{"AsciiLinesWithNulBeforeTheirEnds", "Priority: optional\0\nSection: xy\0\n"s,
-                     "Priority: optional\0\nSection: xy\0\n"s, TextEncoding::Utf8, 0, 0, 2},
+                     "Priority: optional\0\nSection: xy\0\n"s, TextEncoding::kUtf8, 0, 0, 2},
         DecodingCase{"Utf8HangulWithNulSeparators", "홍길동\0김철수\0\n이영희\0"s,
-                     "홍길동\0김철수\0\n이영희\0"s, TextEncoding::Utf8, 0, 0, 2},
+                     "홍길동\0김철수\0\n이영희\0"s, TextEncoding::kUtf8, 0, 0, 2},
         DecodingCase{"Utf8PaddedWithNuls", "가설\n假說\n\0\0\0\0\0\0\0\0"s,
-                     "가설\n假說\n\0\0\0\0\0\0\0\0"s, TextEncoding::Utf8, 0, 0, 1},
+                     "가설\n假說\n\0\0\0\0\0\0\0\0"s, TextEncoding::kUtf8, 0, 0, 1},
         DecodingCase{"Cp949PaddedWithNuls", "\xC7\xD1\xB1\xDB\r\n\0\0\0\0\0\0"s,
-                     "한글\r\n\0\0\0\0\0\0"s, TextEncoding::Cp949, 0, 0, 1},
+                     "한글\r\n\0\0\0\0\0\0"s, TextEncoding::kCp949, 0, 0, 1},
         DecodingCase{"Utf32WithoutMark", "a\0\0\0\n\0\0\0b\0\0\0"s, "a\0\0\0\n\0\0\0b\0\0\0"s,
-                     TextEncoding::Utf8, 0, 0, 2},
+                     TextEncoding::kUtf8, 0, 0, 2},
         DecodingCase{"BinaryWithNuls",
                      "\x7F"
                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0"s,
                      "\x7F"
                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0"s,
-                     TextEncoding::Utf8, 0, 0, 1},
-        DecodingCase{"ThreeBytesOfUtf16AreTooFew", "a\0b"s, "a\0b"s, TextEncoding::Utf8, 0, 0, 1}),
+                     TextEncoding::kUtf8, 0, 0, 1},
+        DecodingCase{"ThreeBytesOfUtf16AreTooFew", "a\0b"s, "a\0b"s, TextEncoding::kUtf8, 0, 0, 1}),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
 
 TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
@@ -259,15 +261,15 @@ TEST(DecodingTest, OneStrayByteCostsOnlyItsOwnLine) {
         second_half += "김철수 " + std::to_string(i) + "\r\n";
     }
     const DecodedText whole = DecodeText(first_half + "stray \xB0 byte\r\n" + second_half);
-    EXPECT_EQ(whole.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(whole.encoding, TextEncoding::kUtf8);
     EXPECT_EQ(whole.utf8, first_half + "stray \xC2\xB0 byte\r\n" + second_half);
 }
 
 TEST(DecodingTest, EncodingNamesForTheUser) {
-    EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
-    EXPECT_EQ(EncodingName(TextEncoding::Utf8WithBom), "UTF-8 BOM");
-    EXPECT_EQ(EncodingName(TextEncoding::Utf16LittleEndian), "UTF-16 LE");
-    EXPECT_EQ(EncodingName(TextEncoding::Cp949), "CP949");
+    EXPECT_EQ(EncodingName(TextEncoding::kUtf8), "UTF-8");
+    EXPECT_EQ(EncodingName(TextEncoding::kUtf8WithBom), "UTF-8 BOM");
+    EXPECT_EQ(EncodingName(TextEncoding::kUtf16LittleEndian), "UTF-16 LE");
+    EXPECT_EQ(EncodingName(TextEncoding::kCp949), "CP949");
 }
 
 }  // namespace
@@ -281,7 +283,7 @@ TEST(DecodingTest, LongTextsAreCheckedWhole) {
     while (text.size() < (std::size_t{6} << 20)) {
         text += "홍길동 목록\n";
     }
-    EXPECT_EQ(DecodeText(text).encoding, TextEncoding::Utf8);
+    EXPECT_EQ(DecodeText(text).encoding, TextEncoding::kUtf8);
     // One broken byte near the end, in the last run a thread checks.
     std::string broken = text;
     broken[broken.size() - 3] = '\xFF';

@@ -27,14 +27,14 @@ TEST(ReadTextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
     const auto file = dir.Write("list.txt", "\xC7\xD1\xB1\xDB  \r\n\r\n  \tb c \r\nlast");
     const TextFileLines read = ReadTextFileLines(FileReading::Open(file));
     EXPECT_THAT(read.lines.lines(), ElementsAre("한글", "", "b c", "last"));
-    EXPECT_EQ(read.encoding, TextEncoding::Cp949);
+    EXPECT_EQ(read.encoding, TextEncoding::kCp949);
 }
 
 TEST(ReadTextFileLinesTest, EmptyFileHasNoLines) {
     TempDir dir;
     const TextFileLines read = ReadTextFileLines(FileReading::Open(dir.Write("empty.txt", "")));
     EXPECT_TRUE(read.lines.empty());
-    EXPECT_EQ(read.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(read.encoding, TextEncoding::kUtf8);
 }
 
 TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
@@ -113,23 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, ReadTextFileErrorTest,
     ::testing::Values(
         ReadErrorCase{"Missing", [](const TempDir& dir) { return dir.path() / "absent.txt"; },
-                      FileOperation::Open,
+                      FileOperation::kOpen,
                       std::make_error_code(std::errc::no_such_file_or_directory)},
         ReadErrorCase{"Directory", [](const TempDir& dir) { return dir.path(); },
-                      FileOperation::Open, std::make_error_code(std::errc::is_a_directory)},
+                      FileOperation::kOpen, std::make_error_code(std::errc::is_a_directory)},
         ReadErrorCase{"FifoDoesNotBlock",
                       [](const TempDir& dir) {
                           const auto fifo = dir.path() / "fifo";
                           EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
                           return fifo;
                       },
-                      FileOperation::Open, make_error_code(FileProblem::NotRegularFile)},
+                      FileOperation::kOpen, make_error_code(FileProblem::kNotRegularFile)},
         ReadErrorCase{"Device", [](const TempDir&) { return std::filesystem::path("/dev/zero"); },
-                      FileOperation::Open, make_error_code(FileProblem::NotRegularFile)},
+                      FileOperation::kOpen, make_error_code(FileProblem::kNotRegularFile)},
         // A regular file whose read fails at once.
         ReadErrorCase{"ReadFailure",
                       [](const TempDir&) { return std::filesystem::path("/proc/self/mem"); },
-                      FileOperation::Read, std::error_code(EIO, std::generic_category())}),
+                      FileOperation::kRead, std::error_code(EIO, std::generic_category())}),
     [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
 
 // Numbered lines, `bytes` long or a little longer.
@@ -146,8 +146,8 @@ void ExpectChangedWhileRead(const std::function<void()>& read, const std::filesy
         read();
         ADD_FAILURE() << "no error for " << path;
     } catch (const FileError& error) {
-        EXPECT_EQ(error.operation(), FileOperation::Read);
-        EXPECT_EQ(error.code(), make_error_code(FileProblem::ChangedWhileRead));
+        EXPECT_EQ(error.operation(), FileOperation::kRead);
+        EXPECT_EQ(error.code(), make_error_code(FileProblem::kChangedWhileRead));
         EXPECT_EQ(error.path(), path);
         EXPECT_THAT(error.what(), HasSubstr(path.string()));
     }
@@ -243,7 +243,7 @@ TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
                       ReadTextFileLines(FileReading::Open(file));
                       return 1;
                   } catch (const FileError& error) {
-                      return error.operation() == FileOperation::Open &&
+                      return error.operation() == FileOperation::kOpen &&
                                      error.code() == std::errc::permission_denied
                                  ? 0
                                  : 2;
