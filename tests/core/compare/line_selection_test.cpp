@@ -279,8 +279,10 @@ TEST(FirstOfEachLineTest, KeepsEachLineAtItsFirstPlace) {
 TEST(FirstOfEachLineTest, TheFirstPlaceWinsWhicheverThreadSeesItFirst) {
     // Many copies of few lines, spread over every thread's share: only the
     // very first of each may stay.
+    constexpr int kCopies = 200'000;
     std::vector<std::string> lines;
-    for (int i = 0; i < 200'000; ++i) {
+    lines.reserve(kCopies);
+    for (int i = 0; i < kCopies; ++i) {
         lines.push_back(std::to_string((i * 7919) % 5000));
     }
     std::vector<std::string> expected;

@@ -166,7 +166,8 @@ TEST(SplitTrimmedLinesTest, FindsLineEndsAtEveryPositionOfLongLines) {
         for (const std::string end : {"\r\n", "\n", "\r"}) {
             const std::string first(offset + 1, 'x');
             const std::string second(offset % 7 + 17, 'y');
-            const std::string text = first + end + second + "\r\n\n" + first + end + "z";
+            std::string text = first;
+            text.append(end).append(second).append("\r\n\n").append(first).append(end).append("z");
             EXPECT_THAT(SplitTrimmedLines(text).lines(),
                         ElementsAreArray({first, second, std::string(), first, std::string("z")}))
                 << "offset " << offset << ", end "
