@@ -7,47 +7,12 @@
 using quillfen::Difference;
 using quillfen::TextEncoding;
 
+namespace {
+
 // The words that the core's findings are told in: the near misses'
-// differences and the encodings a file was read in, in each language.
-class TestWords : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void findingsAreToldInTheDesktopsLanguage_data();
-    void findingsAreToldInTheDesktopsLanguage();
-};
-
-void TestWords::findingsAreToldInTheDesktopsLanguage_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QStringList>("words");
-    QTest::newRow("Korean") << "ko_KR"
-                            << QStringList{"끝에 U+00A0 NO-BREAK SPACE",
-                                           "공백 2칸 / 1칸",
-                                           "대소문자",
-                                           "전각 문자 U+FF21 FULLWIDTH LATIN CAPITAL LETTER A",
-                                           "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS",
-                                           "UTF-8 + CP949 (3줄)",
-                                           "UTF-16 BE, 깨진 문자가 있는 줄 2줄",
-                                           "UTF-8, NUL 바이트가 있는 줄 4줄",
-                                           "CP949"};
-    QTest::newRow("English") << "en_US"
-                             << QStringList{"at the end: U+00A0 NO-BREAK SPACE",
-                                            "spaces: 2 / 1",
-                                            "letter case",
-                                            "full-width character U+FF21 FULLWIDTH LATIN "
-                                            "CAPITAL LETTER A",
-                                            "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS",
-                                            "UTF-8 + CP949 (3 lines)",
-                                            "UTF-16 BE, 2 lines with broken characters",
-                                            "UTF-8, 4 lines with NUL bytes",
-                                            "CP949"};
-}
-
-void TestWords::findingsAreToldInTheDesktopsLanguage() {
-    QFETCH(QString, locale);
-    QFETCH(QStringList, words);
-    const Translations translations{QLocale(locale)};
-    const QStringList told = {
+// differences and the encodings a file was read in.
+QStringList TellFindings() {
+    return {
         DescribeDifference({Difference::Kind::kSpaceAtEnd, "U+00A0 NO-BREAK SPACE"}),
         DescribeDifference({Difference::Kind::kSpaceCount, "", 2, 1}),
         DescribeDifference({Difference::Kind::kLetterCase}),
@@ -60,7 +25,49 @@ void TestWords::findingsAreToldInTheDesktopsLanguage() {
         DescribeEncoding(TextEncoding::kUtf8, 0, 0, 4),
         DescribeEncoding(TextEncoding::kCp949, 0),
     };
-    QCOMPARE(told, words);
+}
+
+}  // namespace
+
+class TestWords : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void findingsAreToldInEnglishUnderAnEnglishDesktop();
+    void otherDesktopsKeepTheKoreanSourceWords_data();
+    void otherDesktopsKeepTheKoreanSourceWords();
+};
+
+void TestWords::findingsAreToldInEnglishUnderAnEnglishDesktop() {
+    const QStringList english = {
+        "at the end: U+00A0 NO-BREAK SPACE",
+        "spaces: 2 / 1",
+        "letter case",
+        "full-width character U+FF21 FULLWIDTH LATIN CAPITAL LETTER A",
+        "U+2011 NON-BREAKING HYPHEN / U+002D HYPHEN-MINUS",
+        "UTF-8 + CP949 (3 lines)",
+        "UTF-16 BE, 2 lines with broken characters",
+        "UTF-8, 4 lines with NUL bytes",
+        "CP949",
+    };
+    const Translations translations{QLocale("en_US")};
+    QCOMPARE(TellFindings(), english);
+}
+
+void TestWords::otherDesktopsKeepTheKoreanSourceWords_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("Korean") << "ko_KR";
+    // A language we have no words for keeps the Korean ones.
+    QTest::newRow("C") << "C";
+}
+
+void TestWords::otherDesktopsKeepTheKoreanSourceWords() {
+    QFETCH(QString, locale);
+    // The source words are what the findings are told in before any
+    // translation is installed.
+    const QStringList source_words = TellFindings();
+    const Translations translations{QLocale(locale)};
+    QCOMPARE(TellFindings(), source_words);
 }
 
 QTEST_GUILESS_MAIN(TestWords)

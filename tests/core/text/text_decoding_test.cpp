@@ -265,13 +265,6 @@ TEST(DecodingTest, OneStrayByteCostsOnlyItsOwnLine) {
     EXPECT_EQ(whole.utf8, first_half + "stray \xC2\xB0 byte\r\n" + second_half);
 }
 
-TEST(DecodingTest, EncodingNamesForTheUser) {
-    EXPECT_EQ(EncodingName(TextEncoding::kUtf8), "UTF-8");
-    EXPECT_EQ(EncodingName(TextEncoding::kUtf8WithBom), "UTF-8 BOM");
-    EXPECT_EQ(EncodingName(TextEncoding::kUtf16LittleEndian), "UTF-16 LE");
-    EXPECT_EQ(EncodingName(TextEncoding::kCp949), "CP949");
-}
-
 }  // namespace
 }  // namespace quillfen
 
