@@ -37,6 +37,8 @@ printf 'Straße\nΣΊΣΥΦΟΣ\n홍길동\nＡＢＣ\napple\nApple\n홍길동\n
 printf 'STRASSE\r\nσίσυφος\r\n홍길동\r\nabc\r\nAPPLE\r\n' > cased-right.txt
 printf 'ａｂｃ\n' > full-width-small.txt
 printf 'APPLE\xC2\xA0\n' > near-cased.txt
+printf '공백  둘\n' > near-spaced.txt
+printf '공백 둘\n' > near-single.txt
 
 passed=0
 failed=0
@@ -160,6 +162,8 @@ check "explain names case" "" 'APPLE\xC2\xA0\n' 1 $'1\t2\t대소문자; 끝에 U
   -m --explain near-cased.txt near-right.txt
 check "explain with case ignored names it no more" "" 'APPLE\xC2\xA0\n' 1 $'1\t2\t끝에 U+00A0 NO-BREAK SPACE' \
   -m -i --explain near-cased.txt near-right.txt
+check "explain counts the spaces of each side" "" '공백  둘\n' 1 $'1\t1\t공백 2칸 / 1칸' \
+  -m --explain near-spaced.txt near-single.txt
 
 "$program" --help-all > out 2> err
 status=$?
