@@ -8,10 +8,9 @@
 namespace quillfen {
 namespace {
 
-// Shares of the progress of reading a text file that reading its bytes and
-// decoding them take; splitting the text into lines takes the rest.
-constexpr double kShareOfReadingBytes = 0.4;
-constexpr double kShareOfDecoding = 0.1;
+// Share of the progress of reading a text that reading its bytes takes;
+// decoding them takes the rest.
+constexpr double kShareOfReadingBytes = 0.8;
 
 void Report(const ProgressCallback& progress, double fraction) {
     if (progress) {
@@ -21,24 +20,18 @@ void Report(const ProgressCallback& progress, double fraction) {
 
 }  // namespace
 
-TextFileLines ReadTextFileLines(FileReading file, const ProgressCallback& progress) {
+DecodedText ReadDecodedText(FileReading file, const ProgressCallback& progress) {
     Report(progress, 0.0);
     DecodedText decoded =
         DecodeText(file.Read([&](double done) { Report(progress, kShareOfReadingBytes * done); }));
-    constexpr double kSplitStart = kShareOfReadingBytes + kShareOfDecoding;
-    Report(progress, kSplitStart);
-    TextFileLines result{
-        SplitTrimmedLines(
-            std::move(decoded.utf8), std::nullopt,
-            [&](double done) { Report(progress, kSplitStart + (1.0 - kSplitStart) * done); }),
-        decoded.encoding, decoded.lines_in_other_encoding, decoded.damaged_lines,
-        decoded.lines_with_nul};
     Report(progress, 1.0);
-    return result;
+    return decoded;
 }
 
-DecodedText ReadDecodedText(FileReading file) {
-    return DecodeText(file.Read());
+TextFileLines SplitDecodedText(DecodedText text, std::optional<std::size_t> line_count,
+                               const ProgressCallback& progress) {
+    return {SplitTrimmedLines(std::move(text.utf8), line_count, progress), text.encoding,
+            text.lines_in_other_encoding, text.damaged_lines, text.lines_with_nul};
 }
 
 }  // namespace quillfen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "core/system/file_reading.h"
 #include "core/system/progress.h"
@@ -21,14 +22,17 @@ struct TextFileLines {
     std::size_t lines_with_nul = 0;
 };
 
-// Reads `file` whole (see FileReading), decodes it (see DecodeText) and
-// splits it into lines, each trimmed, blank lines kept as empty entries, in
-// file order. Throws FileError when the file cannot be read; since the file
-// is read whole first, a failure hands on no line at all.
-TextFileLines ReadTextFileLines(FileReading file, const ProgressCallback& progress = {});
+// Reads `file` whole (see FileReading) and decodes it (see DecodeText), not
+// yet cut into lines; `progress`, when given, hears the share done now and
+// then. Throws FileError when the file cannot be read.
+DecodedText ReadDecodedText(FileReading file, const ProgressCallback& progress = {});
 
-// The file's text decoded (see DecodeText), not cut into lines: for a caller
-// that goes through the lines once. Throws as ReadTextFileLines does.
-DecodedText ReadDecodedText(FileReading file);
+// The lines of `text`, each trimmed, blank lines kept as empty entries, in
+// order, with what its decoding found (see SplitTrimmedLines, which takes
+// `line_count` and `progress`). A text read whole first and then split hands
+// on no line at all when its reading fails.
+TextFileLines SplitDecodedText(DecodedText text,
+                               std::optional<std::size_t> line_count = std::nullopt,
+                               const ProgressCallback& progress = {});
 
 }  // namespace quillfen

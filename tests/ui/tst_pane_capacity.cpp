@@ -20,7 +20,34 @@ class TestPaneCapacity : public QObject {
     void availableMemoryHeedsTheProcessLimit();
     void aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines_data();
     void aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines();
+    void shortLinesAreRefusedBeforeTheyAreSplit();
 };
+
+namespace {
+
+// Lowers the process's address-space limit to what it uses now plus
+// `headroom` bytes, and puts the old limit back when it goes.
+class AddressSpaceLimit {
+  public:
+    explicit AddressSpaceLimit(std::uint64_t headroom) {
+        ::getrlimit(RLIMIT_AS, &saved_);
+        // Under a limit, what is left of it is the limit less what is used.
+        constexpr rlim_t kProbe = rlim_t{8} << 30;
+        const rlimit probe{kProbe, saved_.rlim_max};
+        ::setrlimit(RLIMIT_AS, &probe);
+        const std::uint64_t used = kProbe - AvailableMemoryBytes().value_or(0);
+        const rlimit lowered{static_cast<rlim_t>(used + headroom), saved_.rlim_max};
+        ::setrlimit(RLIMIT_AS, &lowered);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+};
+
+}  // namespace
 
 void TestPaneCapacity::refusesWhatMemoryCannotHold_data() {
     QTest::addColumn<quint64>("file_bytes");
@@ -111,6 +138,33 @@ void TestPaneCapacity::aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines() {
         // Refused by its size, the file was not read: no progress was heard.
         QCOMPARE(heard.empty(), refusal.contains(QStringLiteral("읽을 수 없습니다")));
     }
+}
+
+void TestPaneCapacity::shortLinesAreRefusedBeforeTheyAreSplit() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+    // Fifty million blank lines: 50 MB to read, but 800 MB for their views
+    // once split, more than the limit leaves, and 4 GB in a pane.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("blank lines.txt"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(QByteArray(50'000'000, '\n')), qint64{50'000'000});
+    file.close();
+    JobControl control(std::stop_token(), {});
+    QString message;
+    {
+        const AddressSpaceLimit limit(300 << 20);
+        try {
+            ReadFileIntoEntries(quillfen::FileReading::Open(FilePath(name)), name,
+                                AvailableMemoryBytes(), 0.9, control);
+        } catch (const PaneTooLargeError& error) {
+            message = error.message();
+        }
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("파일이 너무 커서 목록에 담을 수 없습니다")),
+             qPrintable(message));
 }
 
 QTEST_MAIN(TestPaneCapacity)

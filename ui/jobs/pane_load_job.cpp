@@ -4,20 +4,37 @@
 #include <new>
 #include <utility>
 
+#include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
 #include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
 #include "words/encoding_text.h"
 #include "words/file_name.h"
 
+namespace {
+
+// Share of a load's progress that reading and decoding the file take;
+// splitting it into lines takes the rest.
+constexpr double kShareOfReadingAndDecoding = 0.5;
+
+}  // namespace
+
 LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
                                JobControl& control) {
     try {
         RefuseFileTooLargeToRead(name, file.size().value_or(0), available);
-        quillfen::TextFileLines read = quillfen::ReadTextFileLines(
-            std::move(file), [&](double done) { control.Report(progress_share * done); });
-        RefuseLinesPaneCannotHold(name, read.lines.size(), read.lines.text().size(), available);
+        const double read_share = progress_share * kShareOfReadingAndDecoding;
+        quillfen::DecodedText text = quillfen::ReadDecodedText(
+            std::move(file), [&](double done) { control.Report(read_share * done); });
+        // Counted before the split, which makes a view of every line: a file
+        // of short lines costs the views many times its size.
+        const std::size_t lines = quillfen::CountLines(text.utf8);
+        RefuseLinesPaneCannotHold(name, lines, text.utf8.size(), available);
+        quillfen::TextFileLines read =
+            quillfen::SplitDecodedText(std::move(text), lines, [&](double done) {
+                control.Report(read_share + (progress_share - read_share) * done);
+            });
         LoadedFile loaded;
         loaded.encoding = DescribeEncoding(read.encoding, read.lines_in_other_encoding,
                                            read.damaged_lines, read.lines_with_nul);

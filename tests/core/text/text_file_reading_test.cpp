@@ -12,6 +12,7 @@
 
 #include "core/system/file_error.h"
 #include "core/system/file_reading.h"
+#include "core/text/line_splitting.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -22,36 +23,40 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::TempDir;
 
-TEST(ReadTextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
+TEST(TextFileLinesTest, DecodesSplitsAndTrimsAWindowsFile) {
     TempDir dir;
     const auto file = dir.Write("list.txt", "\xC7\xD1\xB1\xDB  \r\n\r\n  \tb c \r\nlast");
-    const TextFileLines read = ReadTextFileLines(FileReading::Open(file));
+    const TextFileLines read = SplitDecodedText(ReadDecodedText(FileReading::Open(file)));
     EXPECT_THAT(read.lines.lines(), ElementsAre("한글", "", "b c", "last"));
     EXPECT_EQ(read.encoding, TextEncoding::kCp949);
 }
 
-TEST(ReadTextFileLinesTest, EmptyFileHasNoLines) {
+TEST(TextFileLinesTest, EmptyFileHasNoLines) {
     TempDir dir;
-    const TextFileLines read = ReadTextFileLines(FileReading::Open(dir.Write("empty.txt", "")));
+    const TextFileLines read =
+        SplitDecodedText(ReadDecodedText(FileReading::Open(dir.Write("empty.txt", ""))));
     EXPECT_TRUE(read.lines.empty());
     EXPECT_EQ(read.encoding, TextEncoding::kUtf8);
 }
 
-TEST(ReadTextFileLinesTest, ProgressRisesToTheWholeFile) {
+TEST(TextFileLinesTest, ProgressRisesToTheWholeFileAndTheLinesCountedFirstSplit) {
     TempDir dir;
     std::string text;
     for (int i = 0; i < 300000; ++i) {
         text += " 줄 " + std::to_string(i) + "\r\n";
     }
     std::vector<double> reports;
-    const TextFileLines read = ReadTextFileLines(FileReading::Open(dir.Write("big.txt", text)),
-                                                 [&](double done) { reports.push_back(done); });
-    ASSERT_EQ(read.lines.size(), 300000u);
-    EXPECT_EQ(read.lines[read.lines.size() - 1], "줄 299999");
+    DecodedText decoded = ReadDecodedText(FileReading::Open(dir.Write("big.txt", text)),
+                                          [&](double done) { reports.push_back(done); });
     ASSERT_GT(reports.size(), 3u);
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.front(), 0.0);
     EXPECT_EQ(reports.back(), 1.0);
+    const std::size_t counted = CountLines(decoded.utf8);
+    EXPECT_EQ(counted, 300000u);
+    const TextFileLines read = SplitDecodedText(std::move(decoded), counted);
+    ASSERT_EQ(read.lines.size(), 300000u);
+    EXPECT_EQ(read.lines[read.lines.size() - 1], "줄 299999");
 }
 
 TEST(ReadDecodedTextTest, ALargeFileComesBackByteForByte) {
@@ -98,7 +103,7 @@ TEST_P(ReadTextFileErrorTest, NamesTheFileAndTheReason) {
     TempDir dir;
     const std::filesystem::path path = c.make(dir);
     try {
-        ReadTextFileLines(FileReading::Open(path));
+        ReadDecodedText(FileReading::Open(path));
         FAIL() << "no error for " << path;
     } catch (const FileError& error) {
         EXPECT_EQ(error.operation(), c.operation);
@@ -188,8 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
     Readers, ChangedWhileReadTest,
     ::testing::Values(
         // The window's load.
-        ChangedWhileReadCase{"PaneLoad", 1000, false,
-                             [](FileReading reading) { ReadTextFileLines(std::move(reading)); }},
+        ChangedWhileReadCase{
+            "PaneLoad", 1000, false,
+            [](FileReading reading) { SplitDecodedText(ReadDecodedText(std::move(reading))); }},
         // The command line's file, small and in pieces on several threads.
         ChangedWhileReadCase{"CommandLineFile", 1000, false,
                              [](FileReading reading) { ReadDecodedText(std::move(reading)); }},
@@ -210,7 +216,7 @@ TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) 
     bool cut = false;
     ExpectChangedWhileRead(
         [&] {
-            ReadTextFileLines(FileReading::Open(file), [&](double done) {
+            ReadDecodedText(FileReading::Open(file), [&](double done) {
                 if (done > 0.0 && !cut) {
                     std::filesystem::resize_file(file, cut_at);
                     cut = true;
@@ -228,7 +234,7 @@ TEST(ChangedWhileReadTest, AFileWhoseSizeIsOverstatedIsReadAsItStands) {
     if (std::filesystem::file_size(online, absent) != 4096) {
         GTEST_SKIP() << online << " is not there as sysfs has it";
     }
-    const TextFileLines read = ReadTextFileLines(FileReading::Open(online));
+    const TextFileLines read = SplitDecodedText(ReadDecodedText(FileReading::Open(online)));
     ASSERT_EQ(read.lines.size(), 1u);
     EXPECT_THAT(std::string(read.lines[0]), ::testing::MatchesRegex("[0-9,-]+"));
 }
@@ -240,7 +246,7 @@ TEST(ReadTextFileErrorTest, UnreadableFileIsRefused) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
     EXPECT_EQ(testing::RunUnprivileged([&] {
                   try {
-                      ReadTextFileLines(FileReading::Open(file));
+                      ReadDecodedText(FileReading::Open(file));
                       return 1;
                   } catch (const FileError& error) {
                       return error.operation() == FileOperation::kOpen &&
