@@ -253,7 +253,7 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     // moves: a file that cannot be loaded leaves it as it was.
     jobs_->Start<LoadedFile>(
         QStringLiteral("load"),
-        [open = open_file_, path, name = load.name](JobControl& control) {
+        [open = open_file_, path, name = load.name](quillfen::WorkControl& control) {
             return ReadFileIntoEntries(open(path), name, AvailableMemoryBytes(),
                                        kShareOfReadingTheFile, control);
         },
@@ -294,7 +294,7 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     quillfen::PaneSnapshot right(Memo2->list());
     jobs_->Start<FoundMissingLines>(
         QStringLiteral("comparison"),
-        [left = std::move(left), right](JobControl&) {
+        [left = std::move(left), right](quillfen::WorkControl&) {
             return FindMissingLinesOfSnapshots(left, right);
         },
         [this, right](const auto& outcome) {
@@ -313,7 +313,7 @@ void TFrm_Main::AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
     MoveTo(State::kWritingLog);
     jobs_->Start<bool>(
         QStringLiteral("daily log"),
-        [result](JobControl&) {
+        [result](quillfen::WorkControl&) {
             quillfen::AppendLinesToDailyLog(result.Entries());
             return true;
         },
@@ -337,7 +337,9 @@ void TFrm_Main::MarkNearMissesInResult(const quillfen::PaneSnapshot& result,
     MoveTo(State::kMarkingNearMisses);
     jobs_->Start<NearMissMarks>(
         QStringLiteral("near misses"),
-        [result, right](JobControl& control) { return FindNearMissMarks(result, right, control); },
+        [result, right](quillfen::WorkControl& control) {
+            return FindNearMissMarks(result, right, control);
+        },
         [this, result, right](const auto& outcome) {
             std::size_t near_misses = 0;
             RunReportingErrors(this, [&] {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
 
 #include "core/pane/pane_snapshot.h"
+#include "core/system/work_control.h"
 
 namespace quillfen {
 
@@ -49,5 +51,25 @@ class SnapshotEntries {
   private:
     const PaneSnapshot& snapshot_;
 };
+
+// About how many entries a thread walks between two looks whether its work is
+// to stop: a look costs nothing beside them.
+inline constexpr std::size_t kEntriesBetweenStopLooks = std::size_t{1} << 14;
+
+// Walks share `share` of `count` of `entries` as their ForEachOfShare does,
+// in runs of about kEntriesBetweenStopLooks, and throws WorkStopped before a
+// run once `control` is to stop. A run is a share of a finer count, and the
+// runs of a share are its entries in order, since the shares are cut at
+// size × share / count.
+template <typename Entries, typename Visit>
+void ForEachOfShareInRuns(const Entries& entries, unsigned share, unsigned count,
+                          const WorkControl& control, Visit&& visit) {
+    const auto runs = static_cast<unsigned>(
+        std::max<std::size_t>(1, entries.size() / count / kEntriesBetweenStopLooks));
+    for (unsigned run = 0; run < runs; ++run) {
+        control.ThrowIfStopped();
+        entries.ForEachOfShare(share * runs + run, count * runs, visit);
+    }
+}
 
 }  // namespace quillfen

@@ -27,7 +27,7 @@ constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 class MissingLooseForms {
   public:
     MissingLooseForms(std::span<const std::string_view> missing, unsigned threads,
-                      const std::stop_token& stop, std::uint64_t seed)
+                      const WorkControl& control, std::uint64_t seed)
         : keys_(missing.size()),
           same_as_(missing.size(), kNone),
           made_(threads),
@@ -38,8 +38,8 @@ class MissingLooseForms {
             const std::size_t end = missing.size() * (me.index() + 1) / me.count();
             LooseKeys loose;
             for (std::size_t k = begin; k < end; ++k) {
-                if ((k - begin) % kStopCheckEvery == 0 && stop.stop_requested()) {
-                    break;
+                if ((k - begin) % kStopCheckEvery == 0) {
+                    control.ThrowIfStopped();
                 }
                 loose.Add(missing[k]);
             }
@@ -85,7 +85,7 @@ template <typename Right>
 std::vector<std::atomic<std::uint32_t>> FirstOfEachLooseForm(const Right& right,
                                                              const MissingLooseForms& missing,
                                                              unsigned threads,
-                                                             const std::stop_token& stop) {
+                                                             const WorkControl& control) {
     const auto& table = missing.table();
     std::vector<std::atomic<std::uint32_t>> first(missing.size());
     for (auto& entry : first) {
@@ -98,8 +98,6 @@ std::vector<std::atomic<std::uint32_t>> FirstOfEachLooseForm(const Right& right,
         std::uint32_t refs[kBlock];
         std::size_t indices[kBlock];
         std::size_t count = 0;
-        std::size_t seen = 0;
-        bool stopped = false;
         const auto look_up_block = [&] {
             std::vector<char> held_here = loose.Take(std::span(block_keys, count));
             table.FindAll(std::span(block_keys, count), std::span(refs, count));
@@ -116,19 +114,15 @@ std::vector<std::atomic<std::uint32_t>> FirstOfEachLooseForm(const Right& right,
             loose.Reuse(std::move(held_here));
             count = 0;
         };
-        right.ForEachOfShare(
-            thread, threads, [&](std::string_view entry, const PaneSnapshot::Place& place) {
-                if (stopped || (++seen % kStopCheckEvery == 0 && stop.stop_requested())) {
-                    stopped = true;
-                    return;
-                }
-                loose.Add(entry);
-                indices[count++] = place.index;
-                if (count == kBlock) {
-                    look_up_block();
-                }
-            });
-        if (count > 0 && !stopped) {
+        ForEachOfShareInRuns(right, thread, threads, control,
+                             [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                                 loose.Add(entry);
+                                 indices[count++] = place.index;
+                                 if (count == kBlock) {
+                                     look_up_block();
+                                 }
+                             });
+        if (count > 0) {
             look_up_block();
         }
     });
@@ -139,18 +133,19 @@ template <typename Right>
 std::vector<std::optional<NearMiss>> FindNearMissesIn(const Right& right,
                                                       std::span<const std::string_view> missing,
                                                       unsigned threads,
-                                                      const std::stop_token& stop) {
+                                                      const WorkControl& control) {
     std::vector<std::optional<NearMiss>> found(missing.size());
     if (missing.empty() || right.empty()) {
         return found;
     }
     threads = std::max(1u, threads);
-    const MissingLooseForms forms(missing, threads, stop, ProcessHashSeed());
+    const MissingLooseForms forms(missing, threads, control, ProcessHashSeed());
     const std::vector<std::atomic<std::uint32_t>> first =
-        FirstOfEachLooseForm(right, forms, threads, stop);
-    for (std::size_t k = 0; k < missing.size() && !stop.stop_requested(); ++k) {
+        FirstOfEachLooseForm(right, forms, threads, control);
+    for (std::size_t k = 0; k < missing.size(); ++k) {
         const std::uint32_t index = first[forms.StandIn(k)].load(std::memory_order_relaxed);
         if (index != kNone) {
+            control.ThrowIfStopped();
             found[k] = NearMiss{index, DescribeDifferences(missing[k], right.At(index))};
         }
     }
@@ -161,20 +156,20 @@ std::vector<std::optional<NearMiss>> FindNearMissesIn(const Right& right,
 
 std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
                                                     std::span<const std::string_view> missing,
-                                                    unsigned threads, const std::stop_token& stop) {
-    return FindNearMissesIn(ListEntries(right), missing, threads, stop);
+                                                    unsigned threads, const WorkControl& control) {
+    return FindNearMissesIn(ListEntries(right), missing, threads, control);
 }
 
 std::vector<std::optional<NearMiss>> FindNearMisses(const PaneSnapshot& right,
                                                     std::span<const std::string_view> missing,
-                                                    unsigned threads, const std::stop_token& stop) {
-    return FindNearMissesIn(SnapshotEntries(right), missing, threads, stop);
+                                                    unsigned threads, const WorkControl& control) {
+    return FindNearMissesIn(SnapshotEntries(right), missing, threads, control);
 }
 
 std::vector<std::optional<NearMiss>> FindNearMisses(const TextEntries& right,
                                                     std::span<const std::string_view> missing,
-                                                    unsigned threads, const std::stop_token& stop) {
-    return FindNearMissesIn(right, missing, threads, stop);
+                                                    unsigned threads, const WorkControl& control) {
+    return FindNearMissesIn(right, missing, threads, control);
 }
 
 }  // namespace quillfen

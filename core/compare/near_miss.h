@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <stop_token>
 #include <string_view>
 #include <vector>
 
 #include "core/compare/near_miss_differences.h"
 #include "core/compare/near_miss_loose_form.h"
 #include "core/pane/pane_snapshot.h"
+#include "core/system/work_control.h"
 
 namespace quillfen {
 
@@ -26,23 +26,20 @@ struct NearMiss {
 // entry of `right` with the same loose form, and the differences; nothing
 // for a line without one. When both are not empty, indexes the loose forms
 // of `missing`, then scans `right` once, looking each entry's loose form up
-// there, on `threads` threads. Once `stop` is requested it stops soon,
-// giving an answer that means nothing.
-std::vector<std::optional<NearMiss>> FindNearMisses(std::span<const std::string_view> right,
-                                                    std::span<const std::string_view> missing,
-                                                    unsigned threads = 1,
-                                                    const std::stop_token& stop = {});
+// there, on `threads` threads. Once `control` is to stop, it stops soon,
+// throwing WorkStopped.
+std::vector<std::optional<NearMiss>> FindNearMisses(
+    std::span<const std::string_view> right, std::span<const std::string_view> missing,
+    unsigned threads = 1, const WorkControl& control = WorkControl::Unwatched());
 
 // The same with `right` read where a pane snapshot's chunks hold it.
-std::vector<std::optional<NearMiss>> FindNearMisses(const PaneSnapshot& right,
-                                                    std::span<const std::string_view> missing,
-                                                    unsigned threads = 1,
-                                                    const std::stop_token& stop = {});
+std::vector<std::optional<NearMiss>> FindNearMisses(
+    const PaneSnapshot& right, std::span<const std::string_view> missing, unsigned threads = 1,
+    const WorkControl& control = WorkControl::Unwatched());
 
 // The same with `right` read where a text holds it.
-std::vector<std::optional<NearMiss>> FindNearMisses(const TextEntries& right,
-                                                    std::span<const std::string_view> missing,
-                                                    unsigned threads = 1,
-                                                    const std::stop_token& stop = {});
+std::vector<std::optional<NearMiss>> FindNearMisses(
+    const TextEntries& right, std::span<const std::string_view> missing, unsigned threads = 1,
+    const WorkControl& control = WorkControl::Unwatched());
 
 }  // namespace quillfen

@@ -42,23 +42,19 @@ std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<
 // the whole cost of reading a cached file. Returns how many bytes came, fewer
 // when the file has shrunk since its size was taken.
 std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
-                             std::size_t expected, std::size_t start,
-                             const ProgressCallback& progress) {
+                             std::size_t expected, std::size_t start, WorkControl& control) {
     const std::size_t pieces = (expected + kParallelReadPiece - 1) / kParallelReadPiece;
     const unsigned threads =
         expected >= kReadOnThreadsFrom ? std::min<unsigned>(UsableThreads(), pieces) : 1;
     std::vector<std::size_t> got(pieces, 0);
     std::atomic<std::size_t> next_piece = 0;
-    RunOnThreads(threads, [&](unsigned thread) {
+    RunOnThreads(threads, [&](unsigned) {
         for (std::size_t piece; (piece = next_piece++) < pieces;) {
             const std::size_t offset = piece * kParallelReadPiece;
             const std::size_t size = std::min(kParallelReadPiece, expected - offset);
             TouchPages(bytes + offset, size);
             got[piece] = ReadAt(descriptor, path, {bytes + offset, size}, start + offset);
-            // Only the caller's own thread (the last) may report.
-            if (thread + 1 == threads && progress) {
-                progress(static_cast<double>(offset + size) / static_cast<double>(expected));
-            }
+            control.Report(static_cast<double>(offset + size) / static_cast<double>(expected));
         }
     });
     std::size_t size = 0;
@@ -103,15 +99,15 @@ std::optional<std::uint64_t> FileReading::size() const {
     return BytesFromStart();
 }
 
-std::string FileReading::Read(const ProgressCallback& progress) {
-    std::string bytes = ReadToEnd(progress);
+std::string FileReading::Read(WorkControl& control) {
+    std::string bytes = ReadToEnd(control);
     if (owned_.is_open()) {
         owned_.Close();
     }
     return bytes;
 }
 
-std::string FileReading::ReadToEnd(const ProgressCallback& progress) {
+std::string FileReading::ReadToEnd(WorkControl& control) {
     std::string bytes;
     std::size_t size = 0;
     const auto start = static_cast<std::size_t>(start_);
@@ -125,7 +121,7 @@ std::string FileReading::ReadToEnd(const ProgressCallback& progress) {
         // wait on the kernel's compaction (10M: 266–404 ms against 198–210).
         bytes.reserve(expected + 1);
         bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
-            size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, progress);
+            size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control);
             return size;
         });
         // Short of the size taken: cut by another program while it was read,

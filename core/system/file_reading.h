@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/system/posix_file.h"
-#include "core/system/progress.h"
+#include "core/system/work_control.h"
 
 namespace quillfen {
 
@@ -28,17 +28,17 @@ class FileReading {
     std::optional<std::uint64_t> size() const;
 
     // Reads up to the end, once. A regular file is read in pieces shared
-    // among threads, and its descriptor left standing at its end; `progress`
-    // hears the share read so far, now and then, on the caller's thread. A
-    // file that Open opened is closed. Throws FileError(kRead), with
+    // among threads, and its descriptor left standing at its end; `control`
+    // hears the share read so far, now and then, and stops the reading
+    // between pieces. A file that Open opened is closed. Throws FileError(kRead), with
     // FileProblem::kChangedWhileRead for a regular file that came up short of
     // its size and no longer has that size: another program cut it, and what
     // came would be a part of it; FileError(kClose).
-    std::string Read(const ProgressCallback& progress = {});
+    std::string Read(WorkControl& control = WorkControl::Unwatched());
 
   private:
     FileReading(OpenedForReading opened, const std::filesystem::path& path);
-    std::string ReadToEnd(const ProgressCallback& progress);
+    std::string ReadToEnd(WorkControl& control);
     std::uint64_t BytesFromStart() const { return file_size_ > start_ ? file_size_ - start_ : 0; }
 
     PosixFile owned_;

@@ -1,7 +1,6 @@
 #include "core/text/line_splitting.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "core/system/threads.h"
 #include "core/text/line_runs.h"
@@ -60,15 +59,15 @@ std::size_t CountLines(std::string_view text) {
 namespace {
 
 LineList SplitOnThisThread(std::string owned_text, std::optional<std::size_t> line_count,
-                           const ProgressCallback& progress) {
+                           WorkControl& control) {
     LineList lines(std::move(owned_text));
     const std::string_view text = lines.text();
     lines.Reserve(line_count ? *line_count : CountLines(text));
     const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
     ForEachLine(text, [&](std::string_view line) {
         lines.Add(Trim(line));
-        if (progress && lines.size() % kLinesPerProgressStep == 0) {
-            progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
+        if (lines.size() % kLinesPerProgressStep == 0) {
+            control.Report(static_cast<double>(line.data() + line.size() - text.data()) / size);
         }
     });
     return lines;
@@ -101,10 +100,10 @@ std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text) {
 }
 
 LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count,
-                           const ProgressCallback& progress) {
+                           WorkControl& control) {
     const unsigned threads = text.size() >= kSplitOnThreadsFrom ? UsableThreads() : 1;
     if (threads == 1) {
-        return SplitOnThisThread(std::move(text), line_count, progress);
+        return SplitOnThisThread(std::move(text), line_count, control);
     }
     LineList lines(std::move(text));
     const std::vector<std::string_view> runs = CutIntoLineRuns(lines.text(), threads);
@@ -115,26 +114,24 @@ LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_cou
     }
     lines.Reserve(firsts[threads]);
     const std::span<std::string_view> slots = lines.AddToFill(firsts[threads]);
-    // The runs are of about one size, so the caller's own run tells how far
-    // all have come; only the caller's thread may report progress.
-    const std::thread::id caller = std::this_thread::get_id();
+    // The runs are of about one size, so the run on the caller's thread,
+    // whose reports the control hears, tells how far all have come.
     RunOnThreads(threads, [&](unsigned run) {
         std::size_t at = firsts[run];
-        const bool reports = progress && run + 1 == threads && std::this_thread::get_id() == caller;
         const std::string_view text = runs[run];
         const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
         // A run has a fraction of the lines: told in finer steps.
         const std::size_t step = std::max<std::size_t>(1, (firsts[run + 1] - firsts[run]) / 64);
+        std::size_t until_report = step;
         ForEachLine(text, [&](std::string_view line) {
             slots[at++] = Trim(line);
-            if (reports && (at - firsts[run]) % step == 0) {
-                progress(static_cast<double>(line.data() + line.size() - text.data()) / size);
+            if (--until_report == 0) {
+                until_report = step;
+                control.Report(static_cast<double>(line.data() + line.size() - text.data()) / size);
             }
         });
     });
-    if (progress) {
-        progress(1.0);
-    }
+    control.Report(1.0);
     return lines;
 }
 

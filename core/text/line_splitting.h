@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/system/progress.h"
+#include "core/system/work_control.h"
 #include "core/text/line_list.h"
 
 namespace quillfen {
@@ -133,10 +133,9 @@ std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text);
 // text is split on all usable processors, each run of it counted first so
 // that its lines know their places. A short one is split on the caller's
 // thread, where `line_count`, when the caller has counted the lines already,
-// saves counting them again. `progress`, when given, hears the share of the
-// text split so far now and then, always on the caller's thread, and may
-// throw to stop the split.
+// saves counting them again. `control` hears the share of the text split so
+// far now and then, and stops the split there.
 LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count = std::nullopt,
-                           const ProgressCallback& progress = {});
+                           WorkControl& control = WorkControl::Unwatched());
 
 }  // namespace quillfen

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/system/file_reading.h"
-#include "core/system/progress.h"
+#include "core/system/work_control.h"
 #include "core/text/line_list.h"
 #include "core/text/text_decoding.h"
 
@@ -23,16 +23,17 @@ struct TextFileLines {
 };
 
 // Reads `file` whole (see FileReading) and decodes it (see DecodeText), not
-// yet cut into lines; `progress`, when given, hears the share done now and
-// then. Throws FileError when the file cannot be read.
-DecodedText ReadDecodedText(FileReading file, const ProgressCallback& progress = {});
+// yet cut into lines; `control` hears the share done now and then, and stops
+// the reading (see FileReading::Read). Throws FileError when the file cannot
+// be read.
+DecodedText ReadDecodedText(FileReading file, WorkControl& control = WorkControl::Unwatched());
 
 // The lines of `text`, each trimmed, blank lines kept as empty entries, in
 // order, with what its decoding found (see SplitTrimmedLines, which takes
-// `line_count` and `progress`). A text read whole first and then split hands
+// `line_count` and `control`). A text read whole first and then split hands
 // on no line at all when its reading fails.
 TextFileLines SplitDecodedText(DecodedText text,
                                std::optional<std::size_t> line_count = std::nullopt,
-                               const ProgressCallback& progress = {});
+                               WorkControl& control = WorkControl::Unwatched());
 
 }  // namespace quillfen

@@ -6,7 +6,7 @@
 #include <stop_token>
 #include <vector>
 
-#include "ui/jobs/job_runner.h"
+#include "core/system/work_control.h"
 #include "ui/jobs/pane_load_job.h"
 #include "ui/pane_capacity.h"
 #include "words/file_name.h"
@@ -125,7 +125,8 @@ void TestPaneCapacity::aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines() {
     }
     file.close();
     std::vector<double> heard;
-    JobControl control(std::stop_token(), [&](double fraction) { heard.push_back(fraction); });
+    quillfen::WorkControl control(std::stop_token(),
+                                  [&](double fraction) { heard.push_back(fraction); });
     try {
         const LoadedFile loaded = ReadFileIntoEntries(quillfen::FileReading::Open(FilePath(name)),
                                                       name, available, 0.9, control);
@@ -152,7 +153,7 @@ void TestPaneCapacity::shortLinesAreRefusedBeforeTheyAreSplit() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(QByteArray(50'000'000, '\n')), qint64{50'000'000});
     file.close();
-    JobControl control(std::stop_token(), {});
+    quillfen::WorkControl control;
     QString message;
     {
         const AddressSpaceLimit limit(300 << 20);

@@ -11,19 +11,6 @@ constexpr double kReportStep = 1.0 / 256;
 
 }  // namespace
 
-void JobControl::Report(double fraction) {
-    ThrowIfAbandoned();
-    if (report_) {
-        report_(fraction);
-    }
-}
-
-void JobControl::ThrowIfAbandoned() const {
-    if (stop_.stop_requested()) {
-        throw JobAbandoned();
-    }
-}
-
 JobRunner::JobRunner(QObject* parent)
     : QObject(parent), thread_([this](const std::stop_token& stop) { Serve(stop); }) {}
 
@@ -48,7 +35,8 @@ void JobRunner::Serve(const std::stop_token& stop) {
     }
 }
 
-void JobRunner::StartErased(const QString& name, std::function<HandBack(JobControl&)> work,
+void JobRunner::StartErased(const QString& name,
+                            std::function<HandBack(quillfen::WorkControl&)> work,
                             std::function<void(double)> progress) {
     assert(!running_job_);
     const std::uint64_t job = ++jobs_started_;
@@ -72,11 +60,11 @@ void JobRunner::StartErased(const QString& name, std::function<HandBack(JobContr
     };
     auto run = [this, job, stop = job_stop_.get_token(), work = std::move(work),
                 report = std::move(report)]() mutable {
-        JobControl control(stop, std::move(report));
+        quillfen::WorkControl control(stop, std::move(report));
         HandBack hand_back;
         try {
             hand_back = work(control);
-        } catch (const JobAbandoned&) {
+        } catch (const quillfen::WorkStopped&) {
             return;
         }
         QMetaObject::invokeMethod(

@@ -14,28 +14,7 @@
 #include <thread>
 #include <variant>
 
-// Thrown out of JobControl::Report once the job has been abandoned: the job
-// ends there and hands nothing back. Not an error.
-struct JobAbandoned {};
-
-// What a running job sees of its runner: where it reports how far it is, and
-// where it learns that it has been abandoned.
-class JobControl {
-  public:
-    JobControl(std::stop_token stop, std::function<void(double)> report)
-        : stop_(std::move(stop)), report_(std::move(report)) {}
-
-    // Tells how much of the work is done, from 0 to 1; throws JobAbandoned
-    // once the job has been abandoned.
-    void Report(double fraction);
-    std::stop_token stop_token() const { return stop_; }
-    // Throws JobAbandoned once the job has been abandoned.
-    void ThrowIfAbandoned() const;
-
-  private:
-    std::stop_token stop_;
-    std::function<void(double)> report_;
-};
+#include "core/system/work_control.h"
 
 // The window's work, done beside its event loop: one job at a time, on a
 // thread that lives as long as the runner. A job reads only what nothing
@@ -55,12 +34,12 @@ class JobRunner : public QObject {
     // throws what it threw. Neither is called for an abandoned job. Only
     // while no job runs.
     template <typename Result>
-    void Start(const QString& name, std::function<Result(JobControl&)> work,
+    void Start(const QString& name, std::function<Result(quillfen::WorkControl&)> work,
                std::function<void(const std::function<Result()>& outcome)> done,
                const std::function<void(double)>& progress = {});
 
-    // Asks the running job to stop at its next report, and drops what it
-    // hands back.
+    // Asks the running job to stop where its control next looks (see
+    // WorkControl), and drops what it hands back.
     void Abandon();
 
   signals:
@@ -71,7 +50,7 @@ class JobRunner : public QObject {
 
   private:
     using HandBack = std::function<void()>;
-    void StartErased(const QString& name, std::function<HandBack(JobControl&)> work,
+    void StartErased(const QString& name, std::function<HandBack(quillfen::WorkControl&)> work,
                      std::function<void(double)> progress);
     void Serve(const std::stop_token& stop);
 
@@ -94,17 +73,18 @@ class JobRunner : public QObject {
 };
 
 template <typename Result>
-void JobRunner::Start(const QString& name, std::function<Result(JobControl&)> work,
+void JobRunner::Start(const QString& name, std::function<Result(quillfen::WorkControl&)> work,
                       std::function<void(const std::function<Result()>& outcome)> done,
                       const std::function<void(double)>& progress) {
     StartErased(
         name,
-        [work = std::move(work), done = std::move(done)](JobControl& control) -> HandBack {
+        [work = std::move(work),
+         done = std::move(done)](quillfen::WorkControl& control) -> HandBack {
             using Outcome = std::variant<std::monostate, Result, std::exception_ptr>;
             auto outcome = std::make_shared<Outcome>();
             try {
                 outcome->template emplace<1>(work(control));
-            } catch (const JobAbandoned&) {
+            } catch (const quillfen::WorkStopped&) {
                 throw;
             } catch (...) {
                 outcome->template emplace<2>(std::current_exception());

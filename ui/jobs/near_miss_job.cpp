@@ -5,16 +5,15 @@
 
 #include "core/compare/near_miss.h"
 #include "core/system/threads.h"
-#include "ui/jobs/job_runner.h"
 #include "words/near_miss_text.h"
 
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
-                                const quillfen::PaneSnapshot& right_snapshot, JobControl& control) {
+                                const quillfen::PaneSnapshot& right_snapshot,
+                                quillfen::WorkControl& control) {
     constexpr qsizetype kShownRightText = 60;
     const quillfen::EntryViews missing = result_snapshot.Entries();
-    const std::vector<std::optional<quillfen::NearMiss>> near = quillfen::FindNearMisses(
-        right_snapshot, missing, quillfen::UsableThreads(), control.stop_token());
-    control.ThrowIfAbandoned();
+    const std::vector<std::optional<quillfen::NearMiss>> near =
+        quillfen::FindNearMisses(right_snapshot, missing, quillfen::UsableThreads(), control);
     NearMissMarks found;
     for (std::size_t k = 0; k < missing.size(); ++k) {
         if (near[k]) {

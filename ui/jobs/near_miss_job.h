@@ -6,7 +6,9 @@
 #include "core/pane/pane_snapshot.h"
 #include "ui/result_marks.h"
 
-class JobControl;
+namespace quillfen {
+class WorkControl;
+}  // namespace quillfen
 
 // The marks for the result lines that the right pane holds in another form,
 // or that only look blank.
@@ -17,4 +19,5 @@ struct NearMissMarks {
 };
 
 NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result,
-                                const quillfen::PaneSnapshot& right, JobControl& control);
+                                const quillfen::PaneSnapshot& right,
+                                quillfen::WorkControl& control);

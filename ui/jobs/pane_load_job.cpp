@@ -6,7 +6,6 @@
 
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
-#include "ui/jobs/job_runner.h"
 #include "ui/pane_capacity.h"
 #include "words/encoding_text.h"
 #include "words/file_name.h"
@@ -21,24 +20,23 @@ constexpr double kShareOfReadingAndDecoding = 0.5;
 
 LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
-                               JobControl& control) {
+                               quillfen::WorkControl& control) {
     try {
         RefuseFileTooLargeToRead(name, file.size().value_or(0), available);
         const double read_share = progress_share * kShareOfReadingAndDecoding;
-        quillfen::DecodedText text = quillfen::ReadDecodedText(
-            std::move(file), [&](double done) { control.Report(read_share * done); });
+        quillfen::WorkControl reading = control.Part(0.0, read_share);
+        quillfen::DecodedText text = quillfen::ReadDecodedText(std::move(file), reading);
         // Counted before the split, which makes a view of every line: a file
         // of short lines costs the views many times its size.
         const std::size_t lines = quillfen::CountLines(text.utf8);
         RefuseLinesPaneCannotHold(name, lines, text.utf8.size(), available);
+        quillfen::WorkControl splitting = control.Part(read_share, progress_share);
         quillfen::TextFileLines read =
-            quillfen::SplitDecodedText(std::move(text), lines, [&](double done) {
-                control.Report(read_share + (progress_share - read_share) * done);
-            });
+            quillfen::SplitDecodedText(std::move(text), lines, splitting);
         LoadedFile loaded;
         loaded.encoding = DescribeEncoding(read.encoding, read.lines_in_other_encoding,
                                            read.damaged_lines, read.lines_with_nul);
-        control.ThrowIfAbandoned();
+        control.ThrowIfStopped();
         loaded.entries = quillfen::EntryChunksOf(std::move(read.lines));
         return loaded;
     } catch (const std::bad_alloc&) {

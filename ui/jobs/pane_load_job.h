@@ -7,7 +7,9 @@
 #include "core/pane/pane_list.h"
 #include "core/system/file_reading.h"
 
-class JobControl;
+namespace quillfen {
+class WorkControl;
+}  // namespace quillfen
 
 // A file read into a pane's entries, ready to be appended.
 struct LoadedFile {
@@ -24,4 +26,4 @@ struct LoadedFile {
 // memory is reported the same way.
 LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
-                               JobControl& control);
+                               quillfen::WorkControl& control);

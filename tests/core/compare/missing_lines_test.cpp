@@ -1,5 +1,6 @@
 #include "core/compare/missing_lines.h"
 
+#include "core/compare/entry_lists.h"
 #include "core/compare/line_hash.h"
 #include "core/compare/line_keys.h"
 #include "core/compare/line_table.h"
@@ -135,6 +136,42 @@ TEST_P(FindMissingLinesOnThreadsTest, SnapshotsGiveWhatTheirEntriesGive) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOnThreadsTest,
                          ::testing::Values(2u, 3u, UsableThreads(), 16u));
+
+// The comparison's threads look whether to stop between runs of their
+// shares: the runs are the share, in order, and a stop ends the walk at the
+// end of the run it came in.
+TEST(ForEachOfShareInRunsTest, WalksTheShareInOrderAndStopsBetweenRuns) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < 7 * kEntriesBetweenStopLooks + 5; ++i) {
+        lines.push_back(std::to_string(i));
+    }
+    const std::vector<std::string_view> views = ViewsOf(lines);
+    const ListEntries entries(views);
+    for (unsigned share = 0; share < 3; ++share) {
+        std::vector<std::size_t> whole;
+        entries.ForEachOfShare(share, 3, [&](std::string_view, const PaneSnapshot::Place& place) {
+            whole.push_back(place.index);
+        });
+        std::vector<std::size_t> in_runs;
+        ForEachOfShareInRuns(entries, share, 3, WorkControl::Unwatched(),
+                             [&](std::string_view, const PaneSnapshot::Place& place) {
+                                 in_runs.push_back(place.index);
+                             });
+        EXPECT_EQ(in_runs, whole) << "share " << share;
+    }
+    std::stop_source stop;
+    const WorkControl control(stop.get_token());
+    std::size_t walked = 0;
+    EXPECT_THROW(ForEachOfShareInRuns(entries, 0, 1, control,
+                                      [&](std::string_view, const PaneSnapshot::Place&) {
+                                          if (++walked == kEntriesBetweenStopLooks + 10) {
+                                              stop.request_stop();
+                                          }
+                                      }),
+                 WorkStopped);
+    EXPECT_GT(walked, kEntriesBetweenStopLooks + 10);
+    EXPECT_LT(walked, 3 * kEntriesBetweenStopLooks);
+}
 
 TEST(FindMissingLinesTest, TellsApartLinesThatDifferInOneByteAnywhere) {
     // Lines of every length up to 40 bytes; for each, a copy with one byte

@@ -172,6 +172,15 @@ TEST(NearMissTest, ASnapshotGivesWhatItsEntriesGive) {
     EXPECT_FALSE(from_list[3]);
 }
 
+TEST(NearMissTest, ASearchToStopThrows) {
+    const std::vector<std::string> right = {"Apple", "pear"};
+    const std::vector<std::string> left = {"apple"};
+    std::stop_source stop;
+    stop.request_stop();
+    const WorkControl control(stop.get_token());
+    EXPECT_THROW(FindNearMisses(ViewsOf(right), ViewsOf(left), 2, control), WorkStopped);
+}
+
 TEST(NearMissTest, LinesThatLookBlankAreNamed) {
     EXPECT_EQ(DescribeLooksBlank("\u00A0"), "U+00A0 NO-BREAK SPACE");
     EXPECT_EQ(DescribeLooksBlank("\u3000\u200B\u3000"),

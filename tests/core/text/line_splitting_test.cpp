@@ -146,10 +146,11 @@ TEST(SplitTrimmedLinesTest, ALongTextReportsItsProgressAsItGoes) {
     }
     std::vector<double> heard;
     const std::thread::id caller = std::this_thread::get_id();
-    const LineList lines = SplitTrimmedLines(text, std::nullopt, [&](double done) {
+    WorkControl control({}, [&](double done) {
         EXPECT_EQ(std::this_thread::get_id(), caller);
         heard.push_back(done);
     });
+    const LineList lines = SplitTrimmedLines(text, std::nullopt, control);
     EXPECT_EQ(lines.lines().front(), "홍길동 목록");
     ASSERT_GT(heard.size(), 4u) << "progress heard only at the end";
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
@@ -185,12 +186,13 @@ TEST(SplitTrimmedLinesTest, ReportsProgressUpToTheWholeText) {
     }
     double last = 0.0;
     int reports = 0;
-    const auto lines = SplitTrimmedLines(text, std::nullopt, [&](double done) {
+    WorkControl control({}, [&](double done) {
         EXPECT_GE(done, last);
         EXPECT_LE(done, 1.0);
         last = done;
         ++reports;
     });
+    const auto lines = SplitTrimmedLines(text, std::nullopt, control);
     EXPECT_EQ(lines.size(), 200000u);
     EXPECT_GT(reports, 1);
 }

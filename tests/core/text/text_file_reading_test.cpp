@@ -46,8 +46,8 @@ TEST(TextFileLinesTest, ProgressRisesToTheWholeFileAndTheLinesCountedFirstSplit)
         text += " 줄 " + std::to_string(i) + "\r\n";
     }
     std::vector<double> reports;
-    DecodedText decoded = ReadDecodedText(FileReading::Open(dir.Write("big.txt", text)),
-                                          [&](double done) { reports.push_back(done); });
+    WorkControl control({}, [&](double done) { reports.push_back(done); });
+    DecodedText decoded = ReadDecodedText(FileReading::Open(dir.Write("big.txt", text)), control);
     ASSERT_GT(reports.size(), 3u);
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
     EXPECT_EQ(reports.front(), 0.0);
@@ -216,12 +216,13 @@ TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) 
     bool cut = false;
     ExpectChangedWhileRead(
         [&] {
-            ReadDecodedText(FileReading::Open(file), [&](double done) {
+            WorkControl control({}, [&](double done) {
                 if (done > 0.0 && !cut) {
                     std::filesystem::resize_file(file, cut_at);
                     cut = true;
                 }
             });
+            ReadDecodedText(FileReading::Open(file), control);
         },
         file);
     EXPECT_TRUE(cut);
