@@ -294,8 +294,8 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     quillfen::PaneSnapshot right(Memo2->list());
     jobs_->Start<FoundMissingLines>(
         QStringLiteral("comparison"),
-        [left = std::move(left), right](quillfen::WorkControl&) {
-            return FindMissingLinesOfSnapshots(left, right);
+        [left = std::move(left), right](quillfen::WorkControl& control) {
+            return FindMissingLinesOfSnapshots(left, right, control);
         },
         [this, right](const auto& outcome) {
             RunReportingErrors(this, [&] {

@@ -44,10 +44,12 @@ bool CanMatch(std::string_view entry) {
 // On a team of `threads`: the table of `right`'s entries as they stand
 // (found again by `keys`), then the entries of `left`, trimmed, that it
 // lacks or holds, as `wanted` says, each thread's share in order, joined in
-// order. `Entries` is one of the lists of entry_lists.h.
+// order. `Entries` is one of the lists of entry_lists.h. Stops, throwing
+// WorkStopped, between runs of the lists once `control` is to stop.
 template <typename Entries, typename Keys>
 std::vector<std::string_view> PickedEntriesOnTeam(const Entries& left, const Entries& right,
-                                                  Keys keys, Membership wanted, unsigned threads) {
+                                                  Keys keys, Membership wanted, unsigned threads,
+                                                  const WorkControl& control) {
     threads = std::max(threads, 1u);
     LineTable table(std::move(keys), ProcessHashSeed());
     table.MakeRoomFor(right.size());
@@ -58,7 +60,7 @@ std::vector<std::string_view> PickedEntriesOnTeam(const Entries& left, const Ent
             return;
         }
         table.Insert([&](auto&& emit) {
-            right.ForEachOfShare(me.index(), me.count(),
+            ForEachOfShareInRuns(right, me.index(), me.count(), control,
                                  [&](std::string_view entry, const PaneSnapshot::Place& place) {
                                      if (CanMatch(entry)) {
                                          emit(entry, table.keys().RefOf(place));
@@ -71,13 +73,13 @@ std::vector<std::string_view> PickedEntriesOnTeam(const Entries& left, const Ent
         std::vector<std::string_view>& part = parts[me.index()];
         table.ForEachPicked(
             [&](auto&& emit) {
-                left.ForEachOfShare(me.index(), me.count(),
-                                    [&](std::string_view entry, const PaneSnapshot::Place&) {
-                                        const std::string_view line = Trim(entry);
-                                        if (!line.empty()) {
-                                            emit(line, 0);
-                                        }
-                                    });
+                ForEachOfShareInRuns(left, me.index(), me.count(), control,
+                                     [&](std::string_view entry, const PaneSnapshot::Place&) {
+                                         const std::string_view line = Trim(entry);
+                                         if (!line.empty()) {
+                                             emit(line, 0);
+                                         }
+                                     });
             },
             wanted, [&](std::string_view line) { part.push_back(line); });
     });
@@ -154,24 +156,26 @@ std::vector<std::string_view> SelectLinesOnThreads(std::span<const std::string_v
     if (right.size() > LineTable<ListKeys<std::string_view>>::kLargestRef) {
         throw std::length_error("too many lines to compare");
     }
-    std::vector<std::string_view> picked =
-        PickedEntriesOnTeam(ListEntries(left), ListEntries(right),
-                            ListKeys(right, selection.letter_case), selection.lines, threads);
+    std::vector<std::string_view> picked = PickedEntriesOnTeam(
+        ListEntries(left), ListEntries(right), ListKeys(right, selection.letter_case),
+        selection.lines, threads, WorkControl::Unwatched());
     return selection.once ? FirstOfEachLine(std::move(picked), selection.letter_case, threads)
                           : picked;
 }
 
 std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
-                                                 const PaneSnapshot& right) {
+                                                 const PaneSnapshot& right,
+                                                 const WorkControl& control) {
     return FindMissingEntriesOnThreads(
-        left, right, left.Count() + right.Count() < kParallelFrom ? 1 : UsableThreads());
+        left, right, left.Count() + right.Count() < kParallelFrom ? 1 : UsableThreads(), control);
 }
 
 std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
                                                           const PaneSnapshot& right,
-                                                          unsigned threads) {
+                                                          unsigned threads,
+                                                          const WorkControl& control) {
     return PickedEntriesOnTeam(SnapshotEntries(left), SnapshotEntries(right), EntryKeys(right),
-                               Membership::kLacking, threads);
+                               Membership::kLacking, threads, control);
 }
 
 unsigned ThreadsForTexts(std::size_t bytes) {

@@ -10,6 +10,7 @@
 #include "core/compare/line_table.h"
 #include "core/compare/ordered_search.h"
 #include "core/pane/pane_snapshot.h"
+#include "core/system/work_control.h"
 
 namespace quillfen {
 
@@ -47,14 +48,17 @@ std::vector<std::string_view> SelectLinesOnThreads(std::span<const std::string_v
                                                    unsigned threads);
 
 // The same for two pane snapshots, read where their chunks hold the entries:
-// the results view into `left`'s chunks, which `left` keeps alive.
-std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
-                                                 const PaneSnapshot& right);
+// the results view into `left`'s chunks, which `left` keeps alive. Once
+// `control` is to stop, the threads stop within a run of entries each and
+// WorkStopped is thrown.
+std::vector<std::string_view> FindMissingEntries(
+    const PaneSnapshot& left, const PaneSnapshot& right,
+    const WorkControl& control = WorkControl::Unwatched());
 
 // The same on exactly `threads` threads, however short the lists.
-std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
-                                                          const PaneSnapshot& right,
-                                                          unsigned threads);
+std::vector<std::string_view> FindMissingEntriesOnThreads(
+    const PaneSnapshot& left, const PaneSnapshot& right, unsigned threads,
+    const WorkControl& control = WorkControl::Unwatched());
 
 // The same for two texts, as SplitTrimmedLines would cut them into lists,
 // without cutting them: the lines of `left_text` that `right_text` lacks, as

@@ -134,6 +134,23 @@ TEST_P(FindMissingLinesOnThreadsTest, SnapshotsGiveWhatTheirEntriesGive) {
     EXPECT_EQ(FindMissingEntriesOnThreads(left_snapshot, right_snapshot, GetParam()), expected);
 }
 
+TEST_P(FindMissingLinesOnThreadsTest, AComparisonToStopThrowsAndGivesNothing) {
+    std::vector<std::string> left;
+    for (int i = 0; i < 100'000; ++i) {
+        left.push_back(std::to_string(i));
+    }
+    PaneList left_list;
+    left_list.AppendLines(ViewsOf(left));
+    PaneList right_list;
+    right_list.AppendLines(ViewsOf(std::vector<std::string>(left.begin(), left.begin() + 500)));
+    std::stop_source stop;
+    stop.request_stop();
+    const WorkControl control(stop.get_token());
+    EXPECT_THROW(FindMissingEntriesOnThreads(PaneSnapshot(left_list), PaneSnapshot(right_list),
+                                             GetParam(), control),
+                 WorkStopped);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOnThreadsTest,
                          ::testing::Values(2u, 3u, UsableThreads(), 16u));
 
