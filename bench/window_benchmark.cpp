@@ -355,6 +355,27 @@ int main(int argc, char** argv) {
         Report("close during a load (to the window gone)", Milliseconds(step));
     }
 
+    // Closing a window while it compares A with B: the comparison stops, and
+    // the window is gone once its job thread has stopped.
+    {
+        auto closing = std::make_unique<TFrm_Main>();
+        closing->show();
+        auto* left_pane = closing->findChild<ListPane*>(QStringLiteral("Memo1"));
+        DropAndWait(*closing, left_pane, left);
+        DropAndWait(*closing, closing->findChild<ListPane*>(QStringLiteral("Memo2")), right);
+        bool comparing = false;
+        QObject::connect(closing->findChild<JobRunner*>(), &JobRunner::started,
+                         [&](const QString& job) {
+                             comparing = comparing || job == QStringLiteral("comparison");
+                         });
+        QTest::mouseClick(left_pane->viewport(), Qt::LeftButton);
+        RunUntil([&] { return comparing; });
+        step.restart();
+        closing->close();
+        closing.reset();
+        Report("close during the comparison (to the window gone)", Milliseconds(step));
+    }
+
     // The old text box, for comparison, where it takes seconds rather than
     // minutes.
     if (memo1->list().Count() > 1'000'000) {
