@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <span>
 #include <vector>
 
@@ -120,10 +121,20 @@ std::string FileReading::ReadToEnd(WorkControl& control) {
         // cost nothing, and asking for huge ones made a second 240 MB load
         // wait on the kernel's compaction (10M: 266–404 ms against 198–210).
         bytes.reserve(expected + 1);
+        // Nothing may be thrown out of resize_and_overwrite's operation: a
+        // failed or stopped read is carried past it.
+        std::exception_ptr failure;
         bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
-            size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control);
+            try {
+                size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control);
+            } catch (...) {
+                failure = std::current_exception();
+            }
             return size;
         });
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
         // Short of the size taken: cut by another program while it was read,
         // unless the size still stands where it was, as for files whose size
         // their file system overstates (Linux's /sys): then that was all.
