@@ -27,6 +27,8 @@ printf '\xFF\xFE\x5C\xD5\r\0\n\0x\0\r\0\n\0' > utf16le.txt
 printf '\xEF\xBB\xBFabc\r\n\xB1\xE8\xC3\xB6\xBC\xF6\r\n' > bom-cp949.txt
 printf 'apple\n홍길동\xC2\xA0\nzzz\n' > near-left.txt
 printf 'x\nApple\n홍길동\n' > near-right.txt
+printf 'Straße\nΣΊΣΥΦΟΣ\n홍길동\nＡＢＣ\napple\nApple\n홍길동\n' > cased-left.txt
+printf 'STRASSE\r\nσίσυφος\r\n홍길동\r\nabc\r\nAPPLE\r\n' > cased-right.txt
 cp left.txt '왼쪽 목록.txt'
 cp right-cp949.txt '오른쪽.txt'
 seq 1 300000 > long.txt
@@ -93,7 +95,17 @@ compare "a folder" "" -m left.txt folder
 compare "one file only" "" -m left.txt
 compare "an unknown option" "" --frobnicate
 compare "explain why a line looks present" "" -m --explain near-left.txt near-right.txt
+compare "common lines, duplicates kept" "" --common cased-left.txt cased-right.txt
+compare "common, counted" "" --common --count left.txt all.txt
+compare "common, right from standard input" all.txt --common left.txt -
+compare "missing, each once" "" -m -u left.txt right-cp949.txt
+compare "common, each once" "" --common --unique left.txt all.txt
+compare "missing, letter case ignored" "" -m -i cased-left.txt cased-right.txt
+compare "common, letter case ignored" "" --common --ignore-case cased-left.txt cased-right.txt
+compare "all together, counted" "" --common -u -i --count cased-left.txt cased-right.txt
+compare "common needs two files" "" --common left.txt
 compare "300,000 lines on every thread" "" -m long.txt even.txt
+compare "300,000 lines in common" "" --common long.txt even.txt
 compare "300,000 lines counted" "" -m --count long.txt even.txt
 # --version names each system's licence file as installed: the Debian
 # package's copyright file, and LICENSE.txt beside the Windows programs.
