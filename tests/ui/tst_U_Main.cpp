@@ -58,7 +58,6 @@ class TestMainWindow : public QObject {
     void missingFileShowsTheBoxAndChangesNothing();
     void unreadableFileShowsTheErrorAndKeepsThePane_data();
     void unreadableFileShowsTheErrorAndKeepsThePane();
-    void fileCutWhileReadShowsTheErrorAndKeepsThePane();
 
     void clickOnLeftPaneListsMissingLinesAndLogsThem_data();
     void clickOnLeftPaneListsMissingLinesAndLogsThem();
@@ -409,20 +408,41 @@ void TestMainWindow::missingFileShowsTheBoxAndChangesNothing() {
 void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("message");
+    // What the box says of the reason, when the program finds it itself.
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("cut_while_read");
     const QString fifo = QDir(fixture_dir_.path()).filePath(QStringLiteral("fifo"));
     if (!QFile::exists(fifo) && ::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) {
         qFatal("cannot make a fifo");
     }
-    QTest::newRow("fifo") << fifo << QStringLiteral("파일을 열 수 없습니다");
+    QTest::newRow("fifo") << fifo << QStringLiteral("파일을 열 수 없습니다") << QString() << false;
     QTest::newRow("device") << QStringLiteral("/dev/zero")
-                            << QStringLiteral("파일을 열 수 없습니다");
+                            << QStringLiteral("파일을 열 수 없습니다") << QString() << false;
     QTest::newRow("read failure") << QStringLiteral("/proc/self/mem")
-                                  << QStringLiteral("파일을 읽을 수 없습니다");
+                                  << QStringLiteral("파일을 읽을 수 없습니다") << QString()
+                                  << false;
+    // Another program cuts the file to a few bytes, inside its second line,
+    // right after the load has opened it and taken its size.
+    QTest::newRow("cut while read")
+        << WriteFixture(QStringLiteral("cut.txt"), "line-001\nline-002\nline-003\nline-004\n")
+        << QStringLiteral("파일을 읽을 수 없습니다")
+        << QStringLiteral("읽는 동안 다른 프로그램이 파일을 바꾸었습니다") << true;
 }
 
 void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
     QFETCH(QString, path);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
+    QFETCH(bool, cut_while_read);
+    if (cut_while_read) {
+        window_ = std::make_unique<TFrm_Main>([](const std::filesystem::path& opened) {
+            quillfen::FileReading reading = quillfen::FileReading::Open(opened);
+            std::filesystem::resize_file(opened, 10);
+            return reading;
+        });
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
     auto* pane = Control<ListPane>("Memo1");
     pane->setPlainText(QStringLiteral("kept\n"));
 
@@ -436,37 +456,7 @@ void TestMainWindow::unreadableFileShowsTheErrorAndKeepsThePane() {
     QCOMPARE(box.title, QStringLiteral("Quillfen"));
     QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
     QVERIFY2(box.text.contains(path), qPrintable(box.text));
-    QCOMPARE(pane->toPlainText(), QStringLiteral("kept\n"));
-    QVERIFY(QApplication::overrideCursor() == nullptr);
-    QVERIFY(window_->isVisible());
-}
-
-void TestMainWindow::fileCutWhileReadShowsTheErrorAndKeepsThePane() {
-    // Another program cuts the file to a few bytes, inside its second line,
-    // right after the load has opened it and taken its size.
-    window_ = std::make_unique<TFrm_Main>([](const std::filesystem::path& path) {
-        quillfen::FileReading reading = quillfen::FileReading::Open(path);
-        std::filesystem::resize_file(path, 10);
-        return reading;
-    });
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    auto* pane = Control<ListPane>("Memo1");
-    pane->setPlainText(QStringLiteral("kept\n"));
-    const QString path =
-        WriteFixture(QStringLiteral("cut.txt"), "line-001\nline-002\nline-003\nline-004\n");
-
-    SeenBox box;
-    TypeIntoNextFileChooser(path);
-    CloseNextMessageBox(box);
-    ClickButton("Button1");
-    QVERIFY(box.seen);
-
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QVERIFY2(box.text.startsWith(QStringLiteral("파일을 읽을 수 없습니다")), qPrintable(box.text));
-    QVERIFY2(box.text.contains(path), qPrintable(box.text));
-    QVERIFY2(box.text.contains(QStringLiteral("읽는 동안 다른 프로그램이 파일을 바꾸었습니다")),
-             qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
     QCOMPARE(pane->toPlainText(), QStringLiteral("kept\n"));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     QVERIFY(window_->isVisible());
