@@ -30,8 +30,7 @@ DecodedText ReadDecodedText(FileReading file, WorkControl& control = WorkControl
 
 // The lines of `text`, each trimmed, blank lines kept as empty entries, in
 // order, with what its decoding found (see SplitTrimmedLines, which takes
-// `line_count` and `control`). A text read whole first and then split hands
-// on no line at all when its reading fails.
+// `line_count` and `control`).
 TextFileLines SplitDecodedText(DecodedText text,
                                std::optional<std::size_t> line_count = std::nullopt,
                                WorkControl& control = WorkControl::Unwatched());
