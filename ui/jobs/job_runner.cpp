@@ -1,7 +1,6 @@
 #include "ui/jobs/job_runner.h"
 
 #include <cassert>
-#include <cmath>
 
 namespace {
 
@@ -45,7 +44,8 @@ void JobRunner::StartErased(const QString& name,
     // Reports and the end come back as calls queued to this object, which
     // outlives the thread; one of an abandoned job finds it no longer running.
     auto report = [this, job, last = -1.0](double fraction) mutable {
-        if (std::abs(fraction - last) < kReportStep && fraction < 1.0) {
+        // The control passes on no fraction below the last.
+        if (fraction - last < kReportStep && fraction < 1.0) {
             return;
         }
         last = fraction;
