@@ -6,6 +6,7 @@ the window is found and driven as tests/e2e/clients_test.py does.
 
 Usage: orca_test.py PROGRAM ARTIFACT_DIR
 """
+import contextlib
 import os
 import sys
 
@@ -95,18 +96,19 @@ def load_by_keys(window, path, button, lines):
 LINES = ["apple", "banana", "cherry pie", "바나나 우유", "한글 문장, 끝 abc", "가설연역법:假說演繹法:"]
 
 
+@contextlib.contextmanager
 def window_heard(name, *files):
-    """The window, once Orca has told that it came up with the focus in the
-    left pane: Orca takes in what happens next in order, not as a whole."""
+    """The window and the mark before it came up, once Orca has told that it
+    came up with the focus in the left pane (Orca takes in what happens next
+    in order, not as a whole); closed at the end of the block."""
     mark = SPEECH.mark()
     window = Window(name, *files)
     try:
         said_after(mark, "Quillfen.")
         said_after(mark, "왼쪽 목록 text.")
-    except Exception:
+        yield window, mark
+    finally:
         window.close()
-        raise
-    return window, mark
 
 
 def line_at_caret(pane):
@@ -119,8 +121,8 @@ def check_every_line_is_spoken_whole(name):
     # Orca reads a line run by run as the pane tells its attribute runs; a run
     # told empty once cost every line its last character ("banan").
     lines = LINES * 30
-    window, mark = window_heard(name, write(name + ".txt", "\n".join(lines).encode() + b"\n"))
-    try:
+    path = write(name + ".txt", "\n".join(lines).encode() + b"\n")
+    with window_heard(name, path) as (window, mark):
         said_after(mark, "apple.")
         for key, line in (("Down", "banana"), ("Down", "cherry pie"), ("Down", "바나나 우유"),
                           ("Down", "한글 문장, 끝 abc"), ("Down", "가설연역법:假說演繹法:"),
@@ -135,15 +137,12 @@ def check_every_line_is_spoken_whole(name):
         mark = press("Tab", "Tab")
         said_after(mark, "오른쪽 목록 text.")
         said_after(mark, line_at_caret(window.right) + ".")
-    finally:
-        window.close()
 
 
 def check_the_result_pane_is_spoken_whole(name):
     # A near miss has its own background in the result pane; it is read whole
     # as well.
-    window, _ = window_heard(name)
-    try:
+    with window_heard(name) as (window, _):
         set_text(window.right, "Banana\ncherry pie\n")
         set_text(window.left, "바나나 우유\nbanana\ncherry pie\n한글 문장, 끝 abc\n")
         press("F5")
@@ -160,26 +159,20 @@ def check_the_result_pane_is_spoken_whole(name):
         said_after(press("Down"), "banana")
         said_after(press("Down"), "한글 문장, 끝 abc")
         shot(name)
-    finally:
-        window.close()
 
 
 def check_the_chooser_gives_the_focus_back_without_a_window_manager(name):
     # Nothing here activates a window but the programs themselves: once the
     # chooser is gone, the window takes the keyboard back, and Orca follows.
     path = write_for_the_chooser(name + ".txt", "\n".join(LINES).encode() + b"\n")
-    window, _ = window_heard(name)
-    try:
+    with window_heard(name) as (window, _):
         said_after(press("Tab"), "왼쪽 목록에 파일 불러오기 push button.")
         load_by_keys(window, path, "왼쪽 목록에 파일 불러오기", len(LINES))
         said_after(press("Tab"), "오른쪽 목록 text.")
-    finally:
-        window.close()
 
 
 def check_a_comparison_is_heard_where_the_focus_is(name):
-    window, _ = window_heard(name)
-    try:
+    with window_heard(name) as (window, _):
         set_text(window.left, "apple\nbanana\n\napple\n")
         set_text(window.right, "banana\n")
         SPEECH.wait_quiet()
@@ -188,8 +181,6 @@ def check_a_comparison_is_heard_where_the_focus_is(name):
         SPEECH.wait_quiet()
         said_after(press("ctrl+Return"), ending("없는 줄이 없습니다."))
         assert window.left.getState().contains(pyatspi.STATE_FOCUSED), "the focus moved"
-    finally:
-        window.close()
 
 
 def main():

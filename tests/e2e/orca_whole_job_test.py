@@ -39,8 +39,7 @@ def check_the_whole_job_by_keys(name):
 def whole_job_by_keys(name):
     left = write_for_the_chooser("A.txt", "\n".join(LEFT).encode() + b"\n")
     right = write_for_the_chooser("B.txt", "\n".join(RIGHT).encode() + b"\n")
-    window, mark = window_heard(name)
-    try:
+    with window_heard(name) as (window, mark):
         said_after(press("Tab"), "왼쪽 목록에 파일 불러오기 push button.")
         load_by_keys(window, left, "왼쪽 목록에 파일 불러오기", len(LEFT))
         wait_for("the left pane", lambda: text_of(window.left) == "\n".join(LEFT) + "\n")
@@ -83,8 +82,6 @@ def whole_job_by_keys(name):
         for line in MISSING[1:]:
             said_after(press("Down"), line)
         shot(name)
-    finally:
-        window.close()
 
 
 def main():
