@@ -24,7 +24,8 @@ SPEECH = OrcaSpeech()
 # Qt's own words (the chooser's, the boxes' buttons) are in the language of
 # the program's: Korean here, where Qt's Korean is installed.
 QT_IN_KOREAN = os.path.exists("/usr/share/qt6/translations/qtbase_ko.qm")
-CHOOSER_NAME_FIELD = "파일 이름(N): text." if QT_IN_KOREAN else "File name: text."
+CHOOSER_FIELD_NAME = "파일 이름(N):" if QT_IN_KOREAN else "File name:"
+CHOOSER_NAME_FIELD = CHOOSER_FIELD_NAME + " text."
 OK_BUTTON = "확인 push button." if QT_IN_KOREAN else "OK push button."
 
 
@@ -68,6 +69,16 @@ def focused_text_field(app):
                                   o.getState().contains(pyatspi.STATE_FOCUSED))
 
 
+def wait_until_orca_got_the_last_key(since, path):
+    """Until Orca has got the event of the typed name's last character, and so
+    every event the chooser sent before it (SPEECH.wait_quiet() then waits for
+    it to take them all in). On a busy machine Orca can be seconds behind the
+    keys, and a long queue when the chooser closes makes it leave out the
+    window's notification."""
+    SPEECH.wait_logged(since, "object:text-changed:insert for [text | %s] in [application | "
+                       "Quillfen] (%d, 1, %s)" % (CHOOSER_FIELD_NAME, len(path) - 1, path[-1]))
+
+
 def choose_by_keys(window, path):
     """Space on the focused load button opens its chooser, which Orca names;
     the path is typed into its name field and confirmed with Return. The mark
@@ -76,8 +87,10 @@ def choose_by_keys(window, path):
     said_after(mark, ending(CHOOSER_NAME_FIELD))
     field = wait_for("the chooser's name field", lambda: focused_text_field(window.app))
     SPEECH.wait_quiet()
+    typing = SPEECH.mark()
     run("xdotool", "type", "--delay", "20", path)
     wait_for("the typed name", lambda: text_of(field) == path)
+    wait_until_orca_got_the_last_key(typing, path)
     SPEECH.wait_quiet()
     return press("Return")
 

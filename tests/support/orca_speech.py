@@ -30,6 +30,11 @@ Utterance = collections.namedtuple("Utterance", "seconds text")
 _SPEECH = re.compile(r"(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'"
                      r"(?: voice=\w+)? ?(?:\{.*\})?$", re.DOTALL)
 _TIMESTAMPED = re.compile(rb"\d\d:\d\d:\d\d\.\d+ - ")
+# "... - EVENT MANAGER: 12 events pruned. New size: 40"
+_PRUNED = re.compile(rb"EVENT MANAGER: \d+ events pruned\. New size: (\d+)")
+# Orca's words for an event it did not take in because too many were queued.
+_LEFT_OUT_IN_A_FLOOD = (b"Not processing this event due to flood",
+                        b"Ignoring event type due to deluge")
 # Orca indents the further lines of one entry by the width of its time stamp.
 _CONTINUATION = b" " * 18
 
@@ -44,6 +49,9 @@ def seconds_of_day(when=None):
 class OrcaSpeech:
     def __init__(self, path=None):
         self.path = path or os.environ["QUILLFEN_ORCA_LOG"]
+        self._queue_read_to = 0
+        self._queue_size = 0
+        self._coming_in = False
 
     def mark(self):
         """A place in the log: what Orca says after it is read from there."""
@@ -82,23 +90,78 @@ class OrcaSpeech:
                 if matches(utterance.text):
                     return utterance
             if time.monotonic() >= deadline:
-                raise AssertionError("Orca did not say %r; it said %r" % (
+                raise AssertionError("Orca did not say %r; it said %r%s" % (
                     wanted if not callable(wanted) else wanted.__doc__ or "what was awaited",
-                    [u.text for u in self.said(since)]))
+                    [u.text for u in self.said(since)], self._flood_note(since)))
             if idle:
                 idle()
             time.sleep(0.01)
 
+    def wait_logged(self, since, words, seconds=20):
+        """Until Orca's log has `words` on a line after the mark; Orca logs an
+        event as it gets it, before it queues it."""
+        wanted = words.encode()
+        deadline = time.monotonic() + seconds
+        while True:
+            with open(self.path, "rb") as log:
+                log.seek(since)
+                if wanted in log.read():
+                    return
+            if time.monotonic() >= deadline:
+                raise AssertionError("Orca's log has no %r after the mark" % words)
+            time.sleep(0.02)
+
+    def _flood_note(self, since):
+        """What Orca says in its log when its queue of events grew so long
+        that it left some of them out (those of objects other than the focused
+        one, notifications among them), or nothing when it did not."""
+        with open(self.path, "rb") as log:
+            log.seek(since)
+            data = log.read()
+        left_out = sum(data.count(words) for words in _LEFT_OUT_IN_A_FLOOD)
+        pruned = data.count(b"Pruning event queue due to flood")
+        if not left_out and not pruned:
+            return ""
+        return "; in a flood of events Orca left out %d and pruned its queue %d times" % (
+            left_out, pruned)
+
+    def queued(self):
+        """How many events Orca has queued and not yet taken in, by its log:
+        one more for each queued, one fewer for each taken out, and the size
+        it tells after it pruned the queue in a flood."""
+        with open(self.path, "rb") as log:
+            log.seek(self._queue_read_to)
+            data = log.read()
+        data = data[:data.rfind(b"\n") + 1]
+        self._queue_read_to += len(data)
+        for line in data.split(b"\n"):
+            entry = line[len(_CONTINUATION):]
+            if entry.startswith(b"EVENT MANAGER: Queueing "):
+                self._queue_size += 1
+                self._coming_in = True
+            elif entry.startswith(b"EVENT MANAGER: Dequeued "):
+                self._queue_size -= 1
+                self._coming_in = False
+            else:
+                pruned = _PRUNED.match(entry)
+                if pruned:
+                    # Pruned as an event comes in, the size told leaves out
+                    # that event, which joins the queue right after; pruned as
+                    # one is taken in, it is exact.
+                    self._queue_size = int(pruned.group(1)) + self._coming_in
+        return self._queue_size
+
     def wait_quiet(self, quiet=0.3, seconds=10):
-        """Until Orca has written nothing to its log for `quiet` seconds: it
-        has taken in every event sent before. Orca looks at an event's source
+        """Until Orca has taken in every event it queued and has then written
+        nothing to its log for `quiet` seconds. Orca looks at an event's source
         when it takes the event in, not when it was sent, so a focus change
         right after an event in another pane can reach it as one."""
         deadline = time.monotonic() + seconds
         size, since = self.mark(), time.monotonic()
-        while time.monotonic() - since < quiet:
+        while time.monotonic() - since < quiet or self.queued() > 0:
             if time.monotonic() >= deadline:
-                raise AssertionError("Orca did not go quiet within %g s" % seconds)
+                raise AssertionError("Orca did not go quiet within %g s (%d events queued)" % (
+                    seconds, self.queued()))
             time.sleep(0.02)
             if self.mark() != size:
                 size, since = self.mark(), time.monotonic()
