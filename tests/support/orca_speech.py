@@ -135,7 +135,10 @@ class OrcaSpeech:
         data = data[:data.rfind(b"\n") + 1]
         self._queue_read_to += len(data)
         for line in data.split(b"\n"):
-            entry = line[len(_CONTINUATION):]
+            stamp = _TIMESTAMPED.match(line)
+            if not stamp:
+                continue
+            entry = line[stamp.end():]
             if entry.startswith(b"EVENT MANAGER: Queueing "):
                 self._queue_size += 1
                 self._coming_in = True
