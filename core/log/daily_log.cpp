@@ -8,7 +8,7 @@
 #include "core/log/line_pieces.h"
 #include "core/system/coarse_clock.h"
 #include "core/system/local_time.h"
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 #include "core/text/trim.h"
 
 namespace quillfen {
@@ -34,7 +34,7 @@ Clock::time_point NextLocalMidnight(Clock::time_point moment) {
 // writer killed in mid-write left behind (Linux may stop a write between two
 // pages when its process is killed), perhaps while this run had the file
 // open, or one edited in by hand. The caller holds the file's lock.
-void EndUnfinishedLine(const PosixFile& file) {
+void EndUnfinishedLine(const SystemFile& file) {
     const std::uint64_t size = FileSize(file);
     if (size == 0) {
         return;
@@ -47,7 +47,7 @@ void EndUnfinishedLine(const PosixFile& file) {
     WriteAll(file, last == '\r' ? std::string_view("\n") : kLineEnd, written);
 }
 
-void SyncAndClose(PosixFile& file) {
+void SyncAndClose(SystemFile& file) {
     SyncToDisk(file);
     file.Close();
 }
@@ -167,7 +167,7 @@ class DailyLogAppender::Writer {
 
     const DailyLogSource& source_;
     const std::filesystem::path directory_;
-    PosixFile file_;
+    SystemFile file_;
     Clock::time_point next_midnight_{};
     LinePieces piece_{kLineEnd, kPieceLimit};
     std::vector<std::size_t> line_ends_;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/system/file_error.h"
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 
 namespace quillfen {
 namespace {

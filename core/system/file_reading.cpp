@@ -8,7 +8,7 @@
 
 #include "core/system/file_error.h"
 #include "core/system/huge_pages.h"
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 #include "core/system/threads.h"
 
 namespace quillfen {

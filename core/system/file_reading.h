@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 #include "core/system/work_control.h"
 
 namespace quillfen {
@@ -41,7 +41,7 @@ class FileReading {
     std::string ReadToEnd(WorkControl& control);
     std::uint64_t BytesFromStart() const { return file_size_ > start_ ? file_size_ - start_ : 0; }
 
-    PosixFile owned_;
+    SystemFile owned_;
     int descriptor_ = -1;
     std::filesystem::path path_;
     bool regular_ = false;

@@ -18,8 +18,8 @@
 #include "core/log/daily_log.h"
 #include "core/system/file_error.h"
 #include "core/system/file_reading.h"
-#include "core/system/posix_file.h"
 #include "core/system/random_seed.h"
+#include "core/system/system_file.h"
 #include "core/system/threads.h"
 #include "core/system/zeroed_pages.h"
 
@@ -117,11 +117,11 @@ TEST_F(WindowsSystemTest, APipeIsReadToItsEnd) {
 
 TEST_F(WindowsSystemTest, TheLockStopsOnlyThoseWhoAskForIt) {
     const std::filesystem::path file = Write("locked.txt", "line\r\n");
-    const PosixFile holder = OpenRegularFileForAppending(file);
+    const SystemFile holder = OpenRegularFileForAppending(file);
     const ExclusiveFileLock held(holder, std::chrono::milliseconds(0));
     // Readers are not stopped, as with flock.
     EXPECT_EQ(FileReading::Open(file).Read(), "line\r\n");
-    const PosixFile other = OpenRegularFileForAppending(file);
+    const SystemFile other = OpenRegularFileForAppending(file);
     const auto started = std::chrono::steady_clock::now();
     try {
         const ExclusiveFileLock waited(other, std::chrono::milliseconds(200));

@@ -3,14 +3,14 @@
 #include <utility>
 
 #include "core/system/file_error.h"
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 
 namespace quillfen {
 
-PosixFile::PosixFile(PosixFile&& other) noexcept
+SystemFile::SystemFile(SystemFile&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
 
-PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) {
             CloseDescriptor(descriptor_);
@@ -21,13 +21,13 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
     return *this;
 }
 
-PosixFile::~PosixFile() {
+SystemFile::~SystemFile() {
     if (descriptor_ >= 0) {
         CloseDescriptor(descriptor_);
     }
 }
 
-void PosixFile::Close() {
+void SystemFile::Close() {
     const int descriptor = std::exchange(descriptor_, -1);
     // After a failed close the descriptor is gone all the same: never retry it.
     if (descriptor >= 0 && !CloseDescriptor(descriptor)) {

@@ -1,19 +1,14 @@
-// huge_pages.h and zeroed_pages.h on Windows. Large pages there need a
-// privilege that users do not have, so the advice is no advice.
+#include "core/system/zeroed_pages.h"
+
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <new>
 #include <utility>
 
 #include "core/system/huge_pages.h"
-#include "core/system/zeroed_pages.h"
 
 namespace quillfen {
 namespace {
-
-constexpr std::uintptr_t kPage = 4096;
 
 void Release(void* data) {
     if (data != nullptr) {
@@ -22,16 +17,6 @@ void Release(void* data) {
 }
 
 }  // namespace
-
-void AdviseHugePages(void*, std::size_t) {}
-
-void TouchPages(void* data, std::size_t bytes) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    auto* const memory = static_cast<volatile char*>(data);
-    for (std::uintptr_t page = begin & ~(kPage - 1); page < begin + bytes; page += kPage) {
-        memory[std::max(page, begin) - begin] = 0;
-    }
-}
 
 ZeroedPages::ZeroedPages(std::size_t bytes) : size_(bytes) {
     if (bytes == 0) {

@@ -1,4 +1,4 @@
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,7 +25,7 @@ OpenedForReading OpenRegularFile(const std::filesystem::path& path, int flags) {
     if (descriptor < 0) {
         ThrowLastError(FileOperation::kOpen, path);
     }
-    PosixFile file(descriptor, path);
+    SystemFile file(descriptor, path);
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         ThrowLastError(FileOperation::kOpen, path);
@@ -50,12 +50,12 @@ OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
     return OpenRegularFile(path, O_RDONLY);
 }
 
-PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {
+SystemFile OpenRegularFileForAppending(const std::filesystem::path& path) {
     // Read access too, so that an unfinished last line can be found.
     return OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT).file;
 }
 
-void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written) {
+void WriteAll(const SystemFile& file, std::string_view bytes, std::size_t& written) {
     written = 0;
     while (written < bytes.size()) {
         const ssize_t count =
@@ -94,7 +94,7 @@ void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
     }
 }
 
-std::uint64_t FileSize(const PosixFile& file) {
+std::uint64_t FileSize(const SystemFile& file) {
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0) {
         ThrowLastError(FileOperation::kRead, file.path());
@@ -102,7 +102,7 @@ std::uint64_t FileSize(const PosixFile& file) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-char ByteAt(const PosixFile& file, std::uint64_t offset) {
+char ByteAt(const SystemFile& file, std::uint64_t offset) {
     char byte = 0;
     if (::pread(file.descriptor(), &byte, 1, static_cast<off_t>(offset)) != 1) {
         ThrowLastError(FileOperation::kRead, file.path());
@@ -160,13 +160,13 @@ void SetDescriptorOffset(int descriptor, std::uint64_t offset) {
     ::lseek(descriptor, static_cast<off_t>(offset), SEEK_SET);
 }
 
-void SyncToDisk(const PosixFile& file) {
+void SyncToDisk(const SystemFile& file) {
     if (::fsync(file.descriptor()) != 0 && errno != EINVAL) {
         ThrowLastError(FileOperation::kWrite, file.path());
     }
 }
 
-void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes) {
+void TakeBackLastBytesWritten(const SystemFile& file, std::size_t bytes) {
     const off_t our_end = ::lseek(file.descriptor(), 0, SEEK_CUR);
     struct stat status {};
     if (our_end >= static_cast<off_t>(bytes) && ::fstat(file.descriptor(), &status) == 0 &&
@@ -176,7 +176,7 @@ void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes) {
     }
 }
 
-ExclusiveFileLock::ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience)
+ExclusiveFileLock::ExclusiveFileLock(const SystemFile& file, std::chrono::milliseconds patience)
     : file_(file) {
     constexpr auto kRetryPause = std::chrono::milliseconds(20);
     const auto give_up = std::chrono::steady_clock::now() + patience;

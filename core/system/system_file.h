@@ -11,16 +11,16 @@ namespace quillfen {
 // Owns one open file descriptor and closes it when it goes out of scope.
 // Close() closes it early and reports the result, since a write error can first
 // show at close.
-class PosixFile {
+class SystemFile {
   public:
-    PosixFile() = default;
-    PosixFile(int descriptor, std::filesystem::path path)
+    SystemFile() = default;
+    SystemFile(int descriptor, std::filesystem::path path)
         : descriptor_(descriptor), path_(std::move(path)) {}
-    PosixFile(PosixFile&& other) noexcept;
-    PosixFile& operator=(PosixFile&& other) noexcept;
-    PosixFile(const PosixFile&) = delete;
-    PosixFile& operator=(const PosixFile&) = delete;
-    ~PosixFile();
+    SystemFile(SystemFile&& other) noexcept;
+    SystemFile& operator=(SystemFile&& other) noexcept;
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+    ~SystemFile();
 
     bool is_open() const { return descriptor_ >= 0; }
     int descriptor() const { return descriptor_; }
@@ -41,7 +41,7 @@ bool CloseDescriptor(int descriptor);
 // A regular file opened for reading, and its size, taken from the open
 // descriptor by the same look that found it regular.
 struct OpenedForReading {
-    PosixFile file;
+    SystemFile file;
     std::uint64_t size = 0;
 };
 
@@ -51,11 +51,11 @@ OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path);
 
 // Opens `path` for appending at its end (and for reading), creating it when missing; refuses
 // anything that is not a regular file. Throws FileError(kOpen).
-PosixFile OpenRegularFileForAppending(const std::filesystem::path& path);
+SystemFile OpenRegularFileForAppending(const std::filesystem::path& path);
 
 // Writes all of `bytes`, continuing after short writes. Throws FileError(kWrite)
 // and sets `written` to the number of bytes that reached the file.
-void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written);
+void WriteAll(const SystemFile& file, std::string_view bytes, std::size_t& written);
 
 // The same on a descriptor that may be a pipe (`name` in errors): false when
 // its reader has gone.
@@ -67,8 +67,8 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
 void CreateDirectoryIfMissing(const std::filesystem::path& directory);
 
 // The open file's size, and the byte at `offset` in it. Throw FileError(kRead).
-std::uint64_t FileSize(const PosixFile& file);
-char ByteAt(const PosixFile& file, std::uint64_t offset);
+std::uint64_t FileSize(const SystemFile& file);
+char ByteAt(const SystemFile& file, std::uint64_t offset);
 
 // What reading a descriptor to its end needs to know of it: whether it is a
 // regular file, which can be read at offsets, and if so its size. Throws
@@ -95,11 +95,11 @@ void SetDescriptorOffset(int descriptor, std::uint64_t offset);
 // Asks the system to put what was written to the file on the disk; a file
 // that cannot be synced (a pipe, some file systems) is left as it is. Throws
 // FileError(kWrite).
-void SyncToDisk(const PosixFile& file);
+void SyncToDisk(const SystemFile& file);
 
 // Cuts the last `bytes` off the file, but only while it still ends where this
 // descriptor's own writes ended. Best effort: a failure is not reported.
-void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes);
+void TakeBackLastBytesWritten(const SystemFile& file, std::size_t bytes);
 
 // Holds an exclusive lock on an open file for as long as it lives; the lock
 // is advisory (flock), shared by every writer that asks for it. One that
@@ -107,13 +107,13 @@ void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes);
 // kLockedByAnotherProgram).
 class ExclusiveFileLock {
   public:
-    ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience);
+    ExclusiveFileLock(const SystemFile& file, std::chrono::milliseconds patience);
     ~ExclusiveFileLock();
     ExclusiveFileLock(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
   private:
-    const PosixFile& file_;
+    const SystemFile& file_;
 };
 
 }  // namespace quillfen

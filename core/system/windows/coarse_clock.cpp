@@ -1,8 +1,6 @@
-// coarse_clock.h and local_time.h on Windows.
-#include <windows.h>
-
 #include "core/system/coarse_clock.h"
-#include "core/system/local_time.h"
+
+#include <windows.h>
 
 namespace quillfen {
 
@@ -18,13 +16,6 @@ std::chrono::system_clock::time_point CoarseNow() {
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>(
                 static_cast<std::int64_t>(ticks - kTicksFrom1601To1970))));
-}
-
-std::tm LocalTime(std::chrono::system_clock::time_point moment) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
-    ::localtime_s(&local, &seconds);
-    return local;
 }
 
 }  // namespace quillfen

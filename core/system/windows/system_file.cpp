@@ -1,4 +1,4 @@
-// The files of posix_file.h on Windows: opened through the wide API with
+// The files of system_file.h on Windows: opened through the wide API with
 // sharing, kept as C runtime descriptors in binary mode so that the
 // interface stays the same, and read, written, locked and synced through
 // their handles.
@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "core/system/file_error.h"
-#include "core/system/posix_file.h"
+#include "core/system/system_file.h"
 #include "core/system/windows/windows_error.h"
 
 namespace quillfen {
@@ -27,8 +27,8 @@ DWORD ChunkSize(std::size_t bytes) {
     return static_cast<DWORD>(std::min<std::size_t>(bytes, std::size_t{1} << 30));
 }
 
-PosixFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWORD disposition,
-                          int descriptor_flags) {
+SystemFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                           int descriptor_flags) {
     // Other programs may read, write, rename and delete the file meanwhile,
     // as they may on POSIX.
     HANDLE handle =
@@ -55,7 +55,7 @@ PosixFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWORD
         throw FileError(FileOperation::kOpen, path,
                         std::make_error_code(std::errc::too_many_files_open));
     }
-    return PosixFile(descriptor, path);
+    return SystemFile(descriptor, path);
 }
 
 bool IsConsole(HANDLE handle) {
@@ -117,18 +117,18 @@ bool CloseDescriptor(int descriptor) {
 }
 
 OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
-    PosixFile file = OpenRegularFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+    SystemFile file = OpenRegularFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
     const std::uint64_t size = FileSize(file);
     return {std::move(file), size};
 }
 
-PosixFile OpenRegularFileForAppending(const std::filesystem::path& path) {
+SystemFile OpenRegularFileForAppending(const std::filesystem::path& path) {
     // Writing too, not only appending, so that the last bytes can be taken
     // back; every write goes to the end (see WriteAll).
     return OpenRegularFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_RDWR | _O_APPEND);
 }
 
-void WriteAll(const PosixFile& file, std::string_view bytes, std::size_t& written) {
+void WriteAll(const SystemFile& file, std::string_view bytes, std::size_t& written) {
     written = 0;
     const HANDLE handle = HandleOf(file.descriptor());
     // Files are opened here for appending only; the end is where another
@@ -179,7 +179,7 @@ void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
     }
 }
 
-std::uint64_t FileSize(const PosixFile& file) {
+std::uint64_t FileSize(const SystemFile& file) {
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(HandleOf(file.descriptor()), &size) == 0) {
         ThrowLastWindowsError(FileOperation::kRead, file.path());
@@ -187,7 +187,7 @@ std::uint64_t FileSize(const PosixFile& file) {
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-char ByteAt(const PosixFile& file, std::uint64_t offset) {
+char ByteAt(const SystemFile& file, std::uint64_t offset) {
     char byte = 0;
     if (ReadSomeAt(file.descriptor(), file.path(), {&byte, 1}, offset) != 1) {
         throw FileError(FileOperation::kRead, file.path(),
@@ -254,14 +254,14 @@ void SetDescriptorOffset(int descriptor, std::uint64_t offset) {
     ::SetFilePointerEx(HandleOf(descriptor), to, nullptr, FILE_BEGIN);
 }
 
-void SyncToDisk(const PosixFile& file) {
+void SyncToDisk(const SystemFile& file) {
     if (::FlushFileBuffers(HandleOf(file.descriptor())) == 0 &&
         ::GetLastError() != ERROR_INVALID_HANDLE) {
         ThrowLastWindowsError(FileOperation::kWrite, file.path());
     }
 }
 
-void TakeBackLastBytesWritten(const PosixFile& file, std::size_t bytes) {
+void TakeBackLastBytesWritten(const SystemFile& file, std::size_t bytes) {
     const HANDLE handle = HandleOf(file.descriptor());
     LARGE_INTEGER our_end{};
     LARGE_INTEGER size{};
@@ -290,7 +290,7 @@ OVERLAPPED LockedByte() {
 
 }  // namespace
 
-ExclusiveFileLock::ExclusiveFileLock(const PosixFile& file, std::chrono::milliseconds patience)
+ExclusiveFileLock::ExclusiveFileLock(const SystemFile& file, std::chrono::milliseconds patience)
     : file_(file) {
     constexpr auto kRetryPause = std::chrono::milliseconds(20);
     const auto give_up = std::chrono::steady_clock::now() + patience;
