@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -235,6 +236,19 @@ Utf16Look LookAsUtf16(std::string_view sample, bool big_endian) {
     return look;
 }
 
+// How many bytes at the end of `bytes` begin a UTF-8 sequence that would
+// go on past them.
+std::size_t UnfinishedSequenceBytes(std::string_view bytes) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
+        const auto byte = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
+        if ((byte & 0xC0) != 0x80) {
+            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return length > back ? back : 0;
+        }
+    }
+    return 0;
+}
+
 // Whether the sample reads as text in bytes as well: valid UTF-8 (ASCII
 // included) whose only control bytes are NUL, tab and line ends. A sequence
 // that the end of a `cut` sample splits is let pass.
@@ -246,10 +260,7 @@ bool IsUtf8TextWithZeroBytes(std::string_view sample, bool cut) {
         }
     }
     if (cut) {
-        for (int k = 0;
-             k < 3 && !sample.empty() && static_cast<std::uint8_t>(sample.back()) >= 0x80; ++k) {
-            sample.remove_suffix(1);
-        }
+        sample.remove_suffix(UnfinishedSequenceBytes(sample));
     }
     return IsValidUtf8(sample);
 }
@@ -265,15 +276,19 @@ bool IsUtf8TextWithZeroBytes(std::string_view sample, bool cut) {
 //  - at most one unit in 64 is no character of the kinds kept in text (NUL,
 //    other control characters, other scripts, private use, a lone
 //    surrogate, a stray last byte), which rules out files that are no text;
-//  - it cannot as well be a text of bytes with zero bytes in it: its only
-//    ASCII characters are its line ends, and no CR or LF byte stands in a
-//    high byte (a list of Hanja or Hangul, one a line); or its bytes are
-//    valid UTF-8 with no control bytes but NUL, tab and line ends, and its
-//    ASCII characters outnumber its other units (a UTF-16 text of Latin
-//    letters); or they are not, and units made of two ASCII bytes (which
-//    ASCII text with zero bytes in it reads as, most often ideographs) are
-//    fewer than half the units that are not ASCII, or fewer than the ASCII
-//    characters.
+//  - it cannot as well be a text of bytes with zero bytes in it. Bytes that
+//    are valid UTF-8 with no control bytes but NUL, tab and line ends can,
+//    whatever they read as in UTF-16, unless the ASCII characters of that
+//    reading outnumber its other units (a UTF-16 text of Latin letters,
+//    which as bytes would have a zero byte after nearly every character).
+//    Other bytes cannot when the only ASCII characters are the line ends
+//    and no CR or LF byte stands in a high byte (a list of Hanja or Hangul,
+//    one a line), or when units made of two ASCII bytes (which ASCII text
+//    with zero bytes in it reads as, most often ideographs) are fewer than
+//    half the units that are not ASCII, or fewer than the ASCII characters.
+// A text that is taken for bytes has its lines with a NUL counted, so that
+// the user hears of it; one taken for UTF-16 would be garbled unsaid, so
+// bytes that can be read both ways are read as bytes.
 // Says whether the text is UTF-16, and if so, big endian or not.
 std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     constexpr std::size_t kSample = std::size_t{64} << 10;
@@ -291,11 +306,11 @@ std::optional<bool> Utf16WithoutMark(std::string_view bytes) {
     if (look.ascii == 0 || look.strange * 64 > look.units) {
         return std::nullopt;
     }
-    if (look.ascii == look.line_ends && look.line_end_high_bytes == 0) {
-        return big_endian;
-    }
     if (IsUtf8TextWithZeroBytes(sample, sample.size() < bytes.size())) {
         return look.ascii > look.wide ? std::optional(big_endian) : std::nullopt;
+    }
+    if (look.ascii == look.line_ends && look.line_end_high_bytes == 0) {
+        return big_endian;
     }
     if (look.ascii_pairs * 2 >= look.wide && look.ascii_pairs >= look.ascii) {
         return std::nullopt;

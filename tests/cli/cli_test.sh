@@ -29,6 +29,9 @@ iconv -f UTF-8 -t UTF-16LE hanja.txt > hanja-16le.txt
 iconv -f UTF-8 -t UTF-16BE hanja.txt > hanja-16be.txt
 # Bytes with a NUL in them: read as they are, and said.
 printf 'abc\0def\nxyz\n' > nul.txt
+# Lines of even length with a NUL before each line end: would be ideographs
+# in UTF-16 big endian.
+printf 'apple1\0\nbanana\0\ncherry\0\n' > nul-before-ends.txt
 # A UTF-8 file with a mark and one line pasted in from CP949.
 printf '\xEF\xBB\xBFabc\r\n\xB1\xE8\xC3\xB6\xBC\xF6\r\n' > bom-cp949.txt
 # Case beyond ASCII: German sharp s, Greek final sigma, Hangul (which has no
@@ -119,6 +122,8 @@ check "UTF-16 LE without a mark" "" '' 0 "" -m hanja-16le.txt hanja.txt
 check "UTF-16 BE without a mark" "" '' 0 "" -m hanja.txt hanja-16be.txt
 check "NUL bytes in a text not known for UTF-16: read, and said" "" 'abc\0def\nxyz\n' 1 \
   "quillfen: nul.txt: UTF-8, NUL 바이트가 있는 줄 1줄 (UTF-16을" -m nul.txt apple.txt
+check "NUL bytes before the line ends of ASCII: bytes, and said" "" 'apple1\nbanana\ncherry\n' 1 \
+  "quillfen: nul-before-ends.txt: UTF-8, NUL 바이트가 있는 줄 3줄 (UTF-16을" -m nul-before-ends.txt apple.txt
 check "version" "" 'quillfen 0.1.0\nCopyright (C) 2026 The Quillfen developers\n이용 허락: MIT 라이선스 (/usr/share/doc/quillfen/copyright)\n' 0 "" --version
 check "a window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다" left.txt all.txt
 check "an empty window without a display" "" '' 2 "quillfen: 화면이 없어 창을 열 수 없습니다"

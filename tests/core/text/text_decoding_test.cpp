@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
             MarklessUtf16Case{"HanjaAloneOneALine", "假說\n演繹法\n學校\n"},
             MarklessUtf16Case{"HanjaAloneWithoutLastLineEnd", "假說\r\n演繹法\r\n學校"},
             // Characters whose two bytes are ASCII, as ASCII text with zero
-            // bytes in it would read.
-            MarklessUtf16Case{"HanjaOfAsciiBytes", "特命\n吸根\n"},
+            // bytes in it would read, among others that no byte text holds.
+            MarklessUtf16Case{"HanjaOfAsciiBytes", "特命\n吸根\n假說\n"},
             MarklessUtf16Case{"HangulAlone", "가\n가가\n가각\n"},
             MarklessUtf16Case{"HangulWithLatin", "홍길동 Hong\r\n김철수 Kim\r\n"},
             MarklessUtf16Case{"LatinWithQuotesOnOneLine", "don\u2019t \u201Cstop\u201D"},
@@ -239,8 +239,38 @@ INSTANTIATE_TEST_SUITE_P(
                      "\x7F"
                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\x10\x10\0\0"s,
                      TextEncoding::kUtf8, 0, 0, 1},
-        DecodingCase{"ThreeBytesOfUtf16AreTooFew", "a\0b"s, "a\0b"s, TextEncoding::kUtf8, 0, 0, 1}),
+        DecodingCase{"ThreeBytesOfUtf16AreTooFew", "a\0b"s, "a\0b"s, TextEncoding::kUtf8, 0, 0, 1},
+        // Lines of even length with a NUL before each line end: read as
+        // UTF-16 big endian they would be ideographs or Hangul, one a line,
+        // with nothing but line ends for ASCII.
+        DecodingCase{"AsciiOfEvenLinesWithNulBeforeTheirEnds", "apple1\0\nbanana\0\ncherry\0\n"s,
+                     "apple1\0\nbanana\0\ncherry\0\n"s, TextEncoding::kUtf8, 0, 0, 3},
+        DecodingCase{"Utf8CyrillicOfEvenLinesWithNulBeforeTheirEnds",
+                     "яблоко\0\nгруша\0\nслива\0\n"s, "яблоко\0\nгруша\0\nслива\0\n"s,
+                     TextEncoding::kUtf8, 0, 0, 3},
+        // Hanja whose two bytes are ASCII each, one a line, saved as UTF-16
+        // without a mark, are byte for byte ASCII text with zero bytes by its
+        // line ends: read in bytes, and told, rather than taken for UTF-16
+        // where the bytes could as well be text, which would go unsaid.
+        DecodingCase{"HanjaOfAsciiBytesAloneAreAsciiAsWellLittleEndian", "yr}T\n\08T9h\n\0"s,
+                     "yr}T\n\08T9h\n\0"s, TextEncoding::kUtf8, 0, 0, 2},
+        DecodingCase{"HanjaOfAsciiBytesAloneAreAsciiAsWellBigEndian", "ryT}\0\nT8h9\0\n"s,
+                     "ryT}\0\nT8h9\0\n"s, TextEncoding::kUtf8, 0, 0, 2}),
     [](const ::testing::TestParamInfo<DecodingCase>& info) { return info.param.name; });
+
+TEST(DecodingTest, ALongUtf8TextWithOneNulStaysUtf8) {
+    // Greek lines of even length, one with a NUL before its line end: in
+    // UTF-16 big endian its units would be Hangul and symbols, the NUL's
+    // the only ASCII, a line end.
+    std::string text = "καλημέρα\0\n"s;
+    while (text.size() < std::size_t{80} << 10) {
+        text += "καλημέρα!\n";
+    }
+    const DecodedText decoded = DecodeText(text);
+    EXPECT_EQ(decoded.encoding, TextEncoding::kUtf8);
+    EXPECT_TRUE(decoded.utf8 == text);
+    EXPECT_EQ(decoded.lines_with_nul, 1u);
+}
 
 TEST(DecodingTest, DifferentBrokenBytesStayDifferent) {
     // Every single high byte, alone, decodes to a text of its own.
