@@ -101,8 +101,8 @@ void SyncToDisk(const SystemFile& file);
 // descriptor's own writes ended. Best effort: a failure is not reported.
 void TakeBackLastBytesWritten(const SystemFile& file, std::size_t bytes);
 
-// Holds an exclusive lock on an open file for as long as it lives; the lock
-// is advisory (flock), shared by every writer that asks for it. One that
+// Holds an exclusive lock on an open file for as long as it lives. The lock
+// stops only the other writers that ask for it, never a reader. One that
 // another holder keeps beyond `patience` is FileError(kWrite,
 // kLockedByAnotherProgram).
 class ExclusiveFileLock {
@@ -113,6 +113,11 @@ class ExclusiveFileLock {
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
   private:
+    // Each system's own: one try, true when the lock is taken, false when
+    // another holds it; throws FileError(kWrite) on any other failure.
+    static bool TryLockOnce(const SystemFile& file);
+    static void Unlock(const SystemFile& file);
+
     const SystemFile& file_;
 };
 

@@ -2,14 +2,12 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
 
 namespace quillfen {
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-constexpr std::uintptr_t kPage = 4096;
 
 }  // namespace
 
@@ -22,14 +20,6 @@ void AdviseHugePages(void* data, std::size_t bytes) {
         // the memory then works as before.
         ::madvise(reinterpret_cast<void*>(aligned_begin), aligned_end - aligned_begin,
                   MADV_HUGEPAGE);
-    }
-}
-
-void TouchPages(void* data, std::size_t bytes) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    auto* const memory = static_cast<volatile char*>(data);
-    for (std::uintptr_t page = begin & ~(kPage - 1); page < begin + bytes; page += kPage) {
-        memory[std::max(page, begin) - begin] = 0;
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <utility>
 
 #include "core/system/file_error.h"
@@ -176,27 +175,20 @@ void TakeBackLastBytesWritten(const SystemFile& file, std::size_t bytes) {
     }
 }
 
-ExclusiveFileLock::ExclusiveFileLock(const SystemFile& file, std::chrono::milliseconds patience)
-    : file_(file) {
-    constexpr auto kRetryPause = std::chrono::milliseconds(20);
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (::flock(file_.descriptor(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) {
-            continue;
+bool ExclusiveFileLock::TryLockOnce(const SystemFile& file) {
+    while (::flock(file.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            return false;
         }
-        if (errno != EWOULDBLOCK) {
-            ThrowLastError(FileOperation::kWrite, file_.path());
+        if (errno != EINTR) {
+            ThrowLastError(FileOperation::kWrite, file.path());
         }
-        if (std::chrono::steady_clock::now() >= give_up) {
-            throw FileError(FileOperation::kWrite, file_.path(),
-                            FileProblem::kLockedByAnotherProgram);
-        }
-        std::this_thread::sleep_for(kRetryPause);
     }
+    return true;
 }
 
-ExclusiveFileLock::~ExclusiveFileLock() {
-    ::flock(file_.descriptor(), LOCK_UN);
+void ExclusiveFileLock::Unlock(const SystemFile& file) {
+    ::flock(file.descriptor(), LOCK_UN);
 }
 
 }  // namespace quillfen

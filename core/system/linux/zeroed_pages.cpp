@@ -3,48 +3,23 @@
 #include <sys/mman.h>
 
 #include <new>
-#include <utility>
 
 #include "core/system/huge_pages.h"
 
 namespace quillfen {
 
-ZeroedPages::ZeroedPages(std::size_t bytes) : size_(bytes) {
-    if (bytes == 0) {
-        return;
-    }
-    data_ = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data_ == MAP_FAILED) {
-        data_ = nullptr;
+void* ZeroedPages::Map(std::size_t bytes) {
+    void* const data =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) {
         throw std::bad_alloc();
     }
-    AdviseHugePages(data_, bytes);
+    AdviseHugePages(data, bytes);
+    return data;
 }
 
-void ZeroedPages::HandOutShare(unsigned index, unsigned count) const {
-    const std::size_t begin = size_ / count * index;
-    const std::size_t end = index + 1 == count ? size_ : size_ / count * (index + 1);
-    TouchPages(static_cast<char*>(data_) + begin, end - begin);
-}
-
-ZeroedPages::~ZeroedPages() {
-    if (data_ != nullptr) {
-        ::munmap(data_, size_);
-    }
-}
-
-ZeroedPages::ZeroedPages(ZeroedPages&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-ZeroedPages& ZeroedPages::operator=(ZeroedPages&& other) noexcept {
-    if (this != &other) {
-        if (data_ != nullptr) {
-            ::munmap(data_, size_);
-        }
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-    }
-    return *this;
+void ZeroedPages::Unmap(void* data, std::size_t bytes) {
+    ::munmap(data, bytes);
 }
 
 }  // namespace quillfen

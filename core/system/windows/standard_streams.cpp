@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "core/system/windows/windows_error.h"
+#include "core/system/file_error.h"
+#include "core/system/windows/console.h"
 
 namespace quillfen {
 
@@ -21,8 +22,7 @@ std::string_view NativeLineEnd() {
 
 void WriteTextToStream(std::FILE* stream, std::string_view text) {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-    DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || ::GetConsoleMode(handle, &mode) == 0) {
+    if (handle == INVALID_HANDLE_VALUE || !IsConsole(handle)) {
         // A file or a pipe: UTF-8, each line ended by "\r\n" (the stream may
         // be in binary mode or in text mode; it is written in binary here).
         std::string lines;
@@ -43,19 +43,12 @@ void WriteTextToStream(std::FILE* stream, std::string_view text) {
         return;
     }
     std::fflush(stream);
-    const std::wstring wide = WideFromUtf8(text);
-    std::wstring_view left = wide;
-    while (!left.empty()) {
-        DWORD written = 0;
-        if (::WriteConsoleW(handle, left.data(), static_cast<DWORD>(left.size()), &written,
-                            nullptr) == 0 ||
-            written == 0) {
-            // The console refuses: the bytes go the C library's way, whose
-            // error state then tells.
-            std::fwrite(text.data(), 1, text.size(), stream);
-            return;
-        }
-        left.remove_prefix(written);
+    try {
+        WriteUtf8ToConsole(handle, stream == stderr ? "standard error" : "standard output", text);
+    } catch (const FileError&) {
+        // The console refuses: the bytes go the C library's way, whose
+        // error state then tells.
+        std::fwrite(text.data(), 1, text.size(), stream);
     }
 }
 

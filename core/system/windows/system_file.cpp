@@ -8,12 +8,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "core/system/file_error.h"
 #include "core/system/system_file.h"
+#include "core/system/windows/console.h"
 #include "core/system/windows/windows_error.h"
 
 namespace quillfen {
@@ -56,58 +55,6 @@ SystemFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWOR
                         std::make_error_code(std::errc::too_many_files_open));
     }
     return SystemFile(descriptor, path);
-}
-
-bool IsConsole(HANDLE handle) {
-    DWORD mode = 0;
-    return ::GetConsoleMode(handle, &mode) != 0;
-}
-
-// Bytes of a UTF-8 character that a console write cut off, kept for the
-// next write to the same stream.
-struct ConsoleCarry {
-    std::mutex mutex;
-    std::string bytes;
-};
-
-ConsoleCarry& CarryOf(HANDLE handle) {
-    static ConsoleCarry output;
-    static ConsoleCarry error;
-    return handle == ::GetStdHandle(STD_ERROR_HANDLE) ? error : output;
-}
-
-// How many bytes at the end of `bytes` begin a UTF-8 character that is not
-// complete yet.
-std::size_t UnfinishedCharacterBytes(std::string_view bytes) {
-    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) != 0x80) {
-            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            return length > back ? back : 0;
-        }
-    }
-    return 0;
-}
-
-// A console is written in UTF-16, so that Korean reads right whatever its
-// code page.
-void WriteToConsole(HANDLE handle, const std::filesystem::path& name, std::string_view bytes) {
-    ConsoleCarry& carry = CarryOf(handle);
-    const std::lock_guard lock(carry.mutex);
-    std::string text = std::exchange(carry.bytes, {});
-    text.append(bytes);
-    const std::size_t unfinished = UnfinishedCharacterBytes(text);
-    carry.bytes.assign(text, text.size() - unfinished, unfinished);
-    text.resize(text.size() - unfinished);
-    const std::wstring wide = WideFromUtf8(text);
-    std::wstring_view left = wide;
-    while (!left.empty()) {
-        DWORD written = 0;
-        if (::WriteConsoleW(handle, left.data(), ChunkSize(left.size()), &written, nullptr) == 0) {
-            ThrowLastWindowsError(FileOperation::kWrite, name);
-        }
-        left.remove_prefix(written);
-    }
 }
 
 }  // namespace
@@ -155,7 +102,7 @@ bool WriteAllUnlessReaderGone(int descriptor, const std::filesystem::path& name,
                         std::make_error_code(std::errc::bad_file_descriptor));
     }
     if (IsConsole(handle)) {
-        WriteToConsole(handle, name, bytes);
+        WriteUtf8ToConsole(handle, name, bytes);
         return true;
     }
     while (!bytes.empty()) {
@@ -290,31 +237,21 @@ OVERLAPPED LockedByte() {
 
 }  // namespace
 
-ExclusiveFileLock::ExclusiveFileLock(const SystemFile& file, std::chrono::milliseconds patience)
-    : file_(file) {
-    constexpr auto kRetryPause = std::chrono::milliseconds(20);
-    const auto give_up = std::chrono::steady_clock::now() + patience;
-    while (true) {
-        OVERLAPPED byte = LockedByte();
-        if (::LockFileEx(HandleOf(file_.descriptor()),
-                         LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                         &byte) != 0) {
-            return;
-        }
-        if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
-            ThrowLastWindowsError(FileOperation::kWrite, file_.path());
-        }
-        if (std::chrono::steady_clock::now() >= give_up) {
-            throw FileError(FileOperation::kWrite, file_.path(),
-                            FileProblem::kLockedByAnotherProgram);
-        }
-        std::this_thread::sleep_for(kRetryPause);
+bool ExclusiveFileLock::TryLockOnce(const SystemFile& file) {
+    OVERLAPPED byte = LockedByte();
+    if (::LockFileEx(HandleOf(file.descriptor()),
+                     LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &byte) != 0) {
+        return true;
     }
+    if (::GetLastError() != ERROR_LOCK_VIOLATION && ::GetLastError() != ERROR_IO_PENDING) {
+        ThrowLastWindowsError(FileOperation::kWrite, file.path());
+    }
+    return false;
 }
 
-ExclusiveFileLock::~ExclusiveFileLock() {
+void ExclusiveFileLock::Unlock(const SystemFile& file) {
     OVERLAPPED byte = LockedByte();
-    ::UnlockFileEx(HandleOf(file_.descriptor()), 0, 1, 0, &byte);
+    ::UnlockFileEx(HandleOf(file.descriptor()), 0, 1, 0, &byte);
 }
 
 }  // namespace quillfen
