@@ -136,9 +136,10 @@ std::string FileReading::ReadToEnd(WorkControl& control) {
             std::rethrow_exception(failure);
         }
         // Short of the size taken: cut by another program while it was read,
-        // unless the size still stands where it was, as for files whose size
-        // their file system overstates (Linux's /sys): then that was all.
-        if (size < expected && DescribeDescriptor(descriptor_, path_).size != file_size_) {
+        // whatever size the file system tells now (one that caches sizes may
+        // still tell the old one), unless its sizes mean nothing (Linux's
+        // /sys overstates them): then that was all.
+        if (size < expected && !IsOnPseudoFileSystem(descriptor_)) {
             throw FileError(FileOperation::kRead, path_, FileProblem::kChangedWhileRead);
         }
         char next = 0;

@@ -32,8 +32,9 @@ class FileReading {
     // hears the share read so far, now and then, and stops the reading
     // between pieces. A file that Open opened is closed. Throws FileError(kRead), with
     // FileProblem::kChangedWhileRead for a regular file that came up short of
-    // its size and no longer has that size: another program cut it, and what
-    // came would be a part of it; FileError(kClose).
+    // its size, unless it lies on a file system whose sizes mean nothing
+    // (IsOnPseudoFileSystem): another program cut it, and what came would be
+    // a part of it; FileError(kClose).
     std::string Read(WorkControl& control = WorkControl::Unwatched());
 
   private:

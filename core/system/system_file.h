@@ -79,6 +79,14 @@ struct DescriptorFacts {
 };
 DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path);
 
+// Whether the open file lies on a file system whose sizes say nothing of
+// what a read gives: Linux's procfs, sysfs and their kin, which tell 0 or
+// 4096 bytes for a file of one line. Elsewhere a read that ends short of the
+// size is a file cut while it was read, even where the size seen stays the
+// old one for a while (FUSE, SMB, NFS). Windows has none such. False when
+// the system cannot tell.
+bool IsOnPseudoFileSystem(int descriptor);
+
 // One read into `bytes`, at `offset` of a regular file or from where a pipe
 // stands; fewer bytes than asked are not the end, none are. Throw
 // FileError(kRead).

@@ -1,8 +1,10 @@
 #include "core/system/system_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,6 +121,25 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
     }
     return {.regular = true,
             .size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0))};
+}
+
+bool IsOnPseudoFileSystem(int descriptor) {
+    struct statfs system {};
+    if (::fstatfs(descriptor, &system) != 0) {
+        return false;
+    }
+    switch (static_cast<unsigned long>(system.f_type)) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
 }
 
 std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,

@@ -159,6 +159,10 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
     return {.regular = true, .size = static_cast<std::uint64_t>(size.QuadPart)};
 }
 
+bool IsOnPseudoFileSystem(int) {
+    return false;
+}
+
 std::size_t ReadSomeAt(int descriptor, const std::filesystem::path& path, std::span<char> bytes,
                        std::uint64_t offset) {
     OVERLAPPED at{};

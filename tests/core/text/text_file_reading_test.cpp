@@ -228,6 +228,35 @@ TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) 
     EXPECT_TRUE(cut);
 }
 
+TEST(ChangedWhileReadTest, AFileCutWhileItIsReadIsAReadErrorWhereItsSizeStaysTheOld) {
+    // As over FUSE, SMB or NFS, where the size is cached: another program
+    // cuts the file inside a line of the second piece once the first is
+    // read, and the size seen after the reading is the one taken before it
+    // (here the file is grown back to it with zeros, once all is read).
+    TempDir dir;
+    const std::string text = NumberedLines(std::size_t{3} << 20);
+    const auto file = dir.Write("cached.txt", text);
+    const std::size_t cut_at = text.find('\n', std::size_t{5} << 19) + 4;
+    bool cut = false;
+    bool grown_back = false;
+    ExpectChangedWhileRead(
+        [&] {
+            WorkControl control({}, [&](double done) {
+                if (done > 0.0 && done < 1.0 && !cut) {
+                    std::filesystem::resize_file(file, cut_at);
+                    cut = true;
+                } else if (done == 1.0 && cut) {
+                    std::filesystem::resize_file(file, text.size());
+                    grown_back = true;
+                }
+            });
+            FileReading::Open(file).Read(control);
+        },
+        file);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(grown_back);
+}
+
 TEST(ChangedWhileReadTest, AFileWhoseSizeIsOverstatedIsReadAsItStands) {
     // Linux's /sys tells 4096 bytes for files that hold a line.
     const std::filesystem::path online = "/sys/devices/system/cpu/online";
