@@ -170,18 +170,19 @@ int RunMissingCommand(const CommandLine& command_line) {
             .SendLinesOf(left, quillfen::ThreadsForTexts(left.size() + right.size()), output);
         right_lines.reset();
         output.Finish();
-        if (command_line.count()) {
-            const std::string count = std::to_string(output.count());
-            const std::string_view line = count;
-            quillfen::WriteLines(quillfen::kStandardOutput,
-                                 StandardStreamName(quillfen::kStandardOutput), {&line, 1},
-                                 quillfen::NativeLineEnd());
-        }
         if (command_line.explain()) {
             ExplainNearMisses(left, right, output.numbered(), selection.letter_case);
         }
-        output.ThrowIfLogFailed();
-        return status(output.count());
+        // Each output's failure is told, standard output's first.
+        const auto& output_failure = output.output_failure();
+        const auto log_failure = output.log_failure();
+        if (output_failure) {
+            WriteError(DescribeErrorOnOneLine(*output_failure));
+        }
+        if (log_failure) {
+            WriteError(DescribeErrorOnOneLine(*log_failure));
+        }
+        return output_failure || log_failure ? 2 : status(output.count());
     } catch (const std::exception& error) {
         WriteError(DescribeErrorOnOneLine(error));
         return 2;

@@ -1,5 +1,7 @@
 #include "app/missing_output.h"
 
+#include <string>
+
 #include "core/system/standard_streams.h"
 #include "core/text/line_splitting.h"
 #include "words/file_name.h"
@@ -16,17 +18,27 @@ MissingOutput::MissingOutput(std::string_view left_text, const Options& options)
 
 bool MissingOutput::Take(std::span<const std::string_view> lines) {
     count_ += lines.size();
-    if (options_.write_lines && !reader_gone_) {
-        reader_gone_ = !standard_output_.Write(lines);
-    }
+    Write(lines);
     Log(lines);
     if (options_.number_lines) {
         for (const std::string_view line : lines) {
             Number(line);
         }
     }
-    // A reader gone early ends the search, unless the lines go elsewhere too.
-    return !reader_gone_ || options_.log || options_.number_lines;
+    // Standard output gone (its reader left early, or it failed) ends the
+    // search, unless the lines go elsewhere too.
+    return (!reader_gone_ && !output_failure_) || options_.log || options_.number_lines;
+}
+
+void MissingOutput::Write(std::span<const std::string_view> lines) {
+    if (!options_.write_lines || reader_gone_ || output_failure_) {
+        return;
+    }
+    try {
+        reader_gone_ = !standard_output_.Write(lines);
+    } catch (const quillfen::FileError& failure) {
+        output_failure_ = failure;
+    }
 }
 
 void MissingOutput::Log(std::span<const std::string_view> lines) {
@@ -60,8 +72,18 @@ void MissingOutput::Number(std::string_view line) {
 }
 
 void MissingOutput::Finish() {
-    if (options_.write_lines && !reader_gone_) {
-        reader_gone_ = !standard_output_.Finish();
+    try {
+        if (options_.write_lines && !reader_gone_ && !output_failure_) {
+            reader_gone_ = !standard_output_.Finish();
+        } else if (!options_.write_lines) {
+            const std::string count = std::to_string(count_);
+            const std::string_view line = count;
+            quillfen::WriteLines(quillfen::kStandardOutput,
+                                 StandardStreamName(quillfen::kStandardOutput), {&line, 1},
+                                 quillfen::NativeLineEnd());
+        }
+    } catch (const quillfen::FileError& failure) {
+        output_failure_ = failure;
     }
     if (log_ && !log_failure_) {
         try {
@@ -73,8 +95,9 @@ void MissingOutput::Finish() {
     }
 }
 
-void MissingOutput::ThrowIfLogFailed() const {
-    if (log_failure_) {
-        throw quillfen::DailyLogError(*log_failure_, logged_, count_);
+std::optional<quillfen::DailyLogError> MissingOutput::log_failure() const {
+    if (!log_failure_) {
+        return std::nullopt;
     }
+    return quillfen::DailyLogError(*log_failure_, logged_, count_);
 }

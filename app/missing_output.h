@@ -14,7 +14,10 @@
 // Where the command line's result lines go as they are found, in order: to
 // standard output (or only counted), to the daily log, and, for the
 // explanations made afterwards, their line numbers in the left text. No copy
-// of the lines is kept: each batch is written where it lies.
+// of the lines is kept: each batch is written where it lies. Each output
+// fails on its own: standard output that cannot be written (a full disk) or
+// whose reader has gone costs the log no line, and a log that cannot be
+// written costs standard output none.
 class MissingOutput final : public quillfen::LineSink {
   public:
     struct Options {
@@ -28,11 +31,14 @@ class MissingOutput final : public quillfen::LineSink {
 
     bool Take(std::span<const std::string_view> lines) override;
 
-    // Writes what is still gathered and, with the log, syncs it. Throws
-    // FileError for standard output; a log that could not be written is
-    // told by ThrowIfLogFailed, once every other output is done.
+    // Writes what is still gathered, or the count when the lines are only
+    // counted, and, with the log, syncs it. Failures are kept for the two
+    // below, to be told once every output is done.
     void Finish();
-    void ThrowIfLogFailed() const;
+    // How standard output failed, if it did, and how the log did (a
+    // DailyLogError, which says how many lines reached it).
+    const std::optional<quillfen::FileError>& output_failure() const { return output_failure_; }
+    std::optional<quillfen::DailyLogError> log_failure() const;
 
     std::size_t count() const { return count_; }
     // With number_lines: whether line `number` of the left text (from 0,
@@ -40,6 +46,7 @@ class MissingOutput final : public quillfen::LineSink {
     const std::vector<bool>& numbered() const { return numbered_; }
 
   private:
+    void Write(std::span<const std::string_view> lines);
     void Log(std::span<const std::string_view> lines);
     void Number(std::string_view line);
 
@@ -47,6 +54,7 @@ class MissingOutput final : public quillfen::LineSink {
     Options options_;
     quillfen::LineWriter standard_output_;
     bool reader_gone_ = false;
+    std::optional<quillfen::FileError> output_failure_;
     std::optional<quillfen::DailyLogAppender> log_;
     std::optional<quillfen::FileError> log_failure_;
     std::size_t logged_ = 0;

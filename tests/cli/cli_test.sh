@@ -248,6 +248,33 @@ fi
 "$program" --common -i --log cased-left.txt cased-right.txt > /dev/null
 printf 'Straße\r\nΣΊΣΥΦΟΣ\r\n홍길동\r\napple\r\nApple\r\n홍길동\r\n' >> want-log
 tally "--common --log appends the common lines" cmp -s "FILE/$(date +%Y%m%d).txt" want-log
+# Standard output that fails (a full disk) or whose reader leaves early:
+# the daily log still gets every line, and the failure is still told.
+seq 1 200000 | sed 's/$/\r/' > want-long-log
+mkdir full-disk early-reader
+(cd full-disk && "$program" -m --log ../long.txt ../all.txt > /dev/full 2> ../err)
+status=$?
+tally "--log to a full disk: status 2, and said (status $status, error: $(head -n 1 err))" \
+  ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)"
+tally "--log to a full disk: the log has every line" \
+  cmp -s "full-disk/FILE/$(date +%Y%m%d).txt" want-long-log
+(cd full-disk && rm -rf FILE && "$program" -m --log --count ../long.txt ../all.txt > /dev/full 2> ../err)
+status=$?
+tally "--log --count to a full disk: status 2, and said (status $status, error: $(head -n 1 err))" \
+  ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)"
+tally "--log --count to a full disk: the log has every line" \
+  cmp -s "full-disk/FILE/$(date +%Y%m%d).txt" want-long-log
+(cd early-reader && "$program" -m --log ../long.txt ../all.txt 2> ../err | head -n 1 > /dev/null)
+tally "--log to a reader that leaves early: the log has every line, nothing said" \
+  eval '[[ ! -s err ]] && cmp -s "early-reader/FILE/$(date +%Y%m%d).txt" want-long-log'
+# Both failing: both said, standard output first.
+(cd full-disk && rm -rf FILE && printf 'in the way' > FILE &&
+  "$program" -m --log ../long.txt ../all.txt > /dev/full 2> ../err)
+status=$?
+tally "a full disk and a log that cannot be written: both said (status $status, errors: $(head -n 2 err | tr '\n' '|'))" \
+  eval '[[ $status == 2 && $(sed -n 1p err) == "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)" &&
+          $(sed -n 2p err) == "quillfen: 일일 기록에 쓰지 못했습니다."* ]]'
+
 # A log that cannot be written: status 2, the reason, and the output kept.
 rm -rf FILE && printf 'in the way' > FILE
 check "a daily log that cannot be written" "" '홍길동\n홍길동\n' 2 "quillfen: 일일 기록에 쓰지 못했습니다." -m --log left.txt right-cp949.txt
