@@ -30,12 +30,14 @@ namespace {
 
 const QString kStandardInput = QStringLiteral("-");
 
+// Reads what cat reads: a file, standard input, a device, a FIFO, a process
+// substitution; a folder is refused.
 quillfen::DecodedText ReadSide(const QString& name) {
     if (name == kStandardInput) {
         return quillfen::ReadDecodedText(quillfen::FileReading(
             quillfen::kStandardInput, StandardStreamName(quillfen::kStandardInput)));
     }
-    return quillfen::ReadDecodedText(quillfen::FileReading::Open(FilePath(name)));
+    return quillfen::ReadDecodedText(quillfen::FileReading::OpenFileOrStream(FilePath(name)));
 }
 
 void WriteError(const QString& message) {

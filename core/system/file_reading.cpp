@@ -74,11 +74,15 @@ FileReading FileReading::Open(const std::filesystem::path& path) {
     return FileReading(OpenRegularFileForReading(path), path);
 }
 
+FileReading FileReading::OpenFileOrStream(const std::filesystem::path& path) {
+    return FileReading(OpenFileOrStreamForReading(path), path);
+}
+
 FileReading::FileReading(OpenedForReading opened, const std::filesystem::path& path)
     : owned_(std::move(opened.file)),
       descriptor_(owned_.descriptor()),
       path_(path),
-      regular_(true),
+      regular_(opened.regular),
       file_size_(opened.size) {}
 
 FileReading::FileReading(int descriptor, std::filesystem::path name)

@@ -18,13 +18,17 @@ class FileReading {
   public:
     // Opens the regular file at `path`. Throws FileError(kOpen).
     static FileReading Open(const std::filesystem::path& path);
+    // Opens `path` whatever it is but a folder, as cat does: a regular file
+    // as Open does, a device, a FIFO or a pipe (/dev/fd/N) to be read as a
+    // pipe is. Opening a FIFO waits for its writer. Throws FileError(kOpen).
+    static FileReading OpenFileOrStream(const std::filesystem::path& path);
     // Reads `descriptor`, which stays the caller's, from where it stands;
     // `name` names it in errors. Throws FileError(kRead).
     FileReading(int descriptor, std::filesystem::path name);
 
     const std::filesystem::path& path() const { return path_; }
     // The bytes of a regular file from where the reading starts, as they
-    // stood when it was made; nothing for a pipe, which does not tell.
+    // stood when it was made; nothing for a pipe or a device, which do not tell.
     std::optional<std::uint64_t> size() const;
 
     // Reads up to the end, once. A regular file is read in pieces shared

@@ -38,16 +38,25 @@ class SystemFile {
 // reports a failure. The descriptor is gone either way.
 bool CloseDescriptor(int descriptor);
 
-// A regular file opened for reading, and its size, taken from the open
-// descriptor by the same look that found it regular.
+// A file opened for reading, and its size, taken from the open descriptor by
+// the same look that found it regular.
 struct OpenedForReading {
     SystemFile file;
     std::uint64_t size = 0;
+    // False for a device, a FIFO or a pipe: no size, to be read as a pipe
+    // is, from where it stands up to its end.
+    bool regular = true;
 };
 
 // Opens `path` for reading and refuses anything that is not a regular file, so
 // that a FIFO or a device never blocks the caller. Throws FileError(kOpen).
 OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path);
+
+// Opens `path` for reading whatever it is but a folder, as cat does: a
+// regular file, a device (/dev/null, NUL), a FIFO, a pipe (a process
+// substitution's /dev/fd/N). Opening a FIFO waits for its writer, and
+// reading a device or a pipe may wait too. Throws FileError(kOpen).
+OpenedForReading OpenFileOrStreamForReading(const std::filesystem::path& path);
 
 // Opens `path` for appending at its end (and for reading), creating it when missing; refuses
 // anything that is not a regular file. Throws FileError(kOpen).

@@ -102,7 +102,20 @@ check "right from standard input" right-cp949.txt '홍길동\n홍길동\n' 1 "" 
 check "left from standard input" left.txt '홍길동\n홍길동\n' 1 "" -m - right-cp949.txt
 check "a missing file" "" '' 2 "quillfen: 파일을 열 수 없습니다: no-such.txt" -m no-such.txt all.txt
 check "a folder" "" '' 2 "quillfen: 파일을 열 수 없습니다: folder" -m left.txt folder
-check "a device" "" '' 2 "quillfen: 파일을 열 수 없습니다: /dev/zero (일반 파일이 아닙니다" -m /dev/zero all.txt
+# What cat reads is read: a device, a FIFO, a process substitution.
+check "an empty device on the right: every line missing" "" 'abc\n홍길동\n김철수\n' 1 "" -m all.txt /dev/null
+check "an empty device on the left: nothing missing" "" '' 0 "" -m /dev/null all.txt
+check "a process substitution on each side" "" '홍길동\n홍길동\n' 1 "" \
+  -m <(cat left.txt) <(cat right-cp949.txt)
+check "a process substitution beside a file" "" 'abc\n김철수\n' 0 "" --common <(sort all.txt) right-cp949.txt
+mkfifo fifo
+cat left.txt > fifo &
+writer=$!
+check "a named pipe" "" '홍길동\n홍길동\n' 1 "" -m fifo right-cp949.txt
+# A writer that no reader took (had the pipe been refused) can finish.
+exec 3<> fifo
+exec 3<&-
+wait "$writer"
 check "one file only" "" '' 2 "quillfen: --missing에는 파일이 꼭 두 개" -m left.txt
 check "standard input twice" "" '' 2 "quillfen: 표준 입력(-)은 한쪽에만" -m - -
 check "an option without --missing" "" '' 2 "quillfen: --crlf, --log" --count left.txt

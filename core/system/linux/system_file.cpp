@@ -16,12 +16,15 @@
 namespace quillfen {
 namespace {
 
-OpenedForReading OpenRegularFile(const std::filesystem::path& path, int flags) {
-    // O_NONBLOCK keeps open() from waiting for a FIFO's other end; it has no
-    // effect on regular files, the only kind accepted.
+// Opens `path`, refusing a folder, and anything else that is not a regular
+// file unless `streams_too`.
+OpenedForReading OpenFile(const std::filesystem::path& path, int flags, bool streams_too) {
+    // O_NONBLOCK keeps open() from waiting for a FIFO's other end where only
+    // regular files are accepted; it has no effect on them.
+    const int wait = streams_too ? 0 : O_NONBLOCK;
     int descriptor;
     do {
-        descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+        descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | wait, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         ThrowLastError(FileOperation::kOpen, path);
@@ -36,7 +39,10 @@ OpenedForReading OpenRegularFile(const std::filesystem::path& path, int flags) {
                         std::make_error_code(std::errc::is_a_directory));
     }
     if (!S_ISREG(status.st_mode)) {
-        throw FileError(FileOperation::kOpen, path, FileProblem::kNotRegularFile);
+        if (!streams_too) {
+            throw FileError(FileOperation::kOpen, path, FileProblem::kNotRegularFile);
+        }
+        return {.file = std::move(file), .regular = false};
     }
     return {std::move(file), static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0))};
 }
@@ -48,12 +54,16 @@ bool CloseDescriptor(int descriptor) {
 }
 
 OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
-    return OpenRegularFile(path, O_RDONLY);
+    return OpenFile(path, O_RDONLY, false);
+}
+
+OpenedForReading OpenFileOrStreamForReading(const std::filesystem::path& path) {
+    return OpenFile(path, O_RDONLY, true);
 }
 
 SystemFile OpenRegularFileForAppending(const std::filesystem::path& path) {
     // Read access too, so that an unfinished last line can be found.
-    return OpenRegularFile(path, O_RDWR | O_APPEND | O_CREAT).file;
+    return OpenFile(path, O_RDWR | O_APPEND | O_CREAT, false).file;
 }
 
 void WriteAll(const SystemFile& file, std::string_view bytes, std::size_t& written) {

@@ -26,8 +26,11 @@ DWORD ChunkSize(std::size_t bytes) {
     return static_cast<DWORD>(std::min<std::size_t>(bytes, std::size_t{1} << 30));
 }
 
-SystemFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWORD disposition,
-                           int descriptor_flags) {
+// Opens `path`, refusing a folder, and anything else that is not a file on
+// a disk (a device such as NUL, a pipe) unless `streams_too`; `regular`
+// tells which it was.
+SystemFile OpenFile(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                    int descriptor_flags, bool streams_too, bool& regular) {
     // Other programs may read, write, rename and delete the file meanwhile,
     // as they may on POSIX.
     HANDLE handle =
@@ -43,7 +46,8 @@ SystemFile OpenRegularFile(const std::filesystem::path& path, DWORD access, DWOR
         ::SetLastError(error);
         ThrowLastWindowsError(FileOperation::kOpen, path);
     }
-    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    regular = ::GetFileType(handle) == FILE_TYPE_DISK;
+    if (!regular && !streams_too) {
         ::CloseHandle(handle);
         throw FileError(FileOperation::kOpen, path, FileProblem::kNotRegularFile);
     }
@@ -64,7 +68,18 @@ bool CloseDescriptor(int descriptor) {
 }
 
 OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
-    SystemFile file = OpenRegularFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY);
+    bool regular = true;
+    SystemFile file = OpenFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, false, regular);
+    const std::uint64_t size = FileSize(file);
+    return {std::move(file), size};
+}
+
+OpenedForReading OpenFileOrStreamForReading(const std::filesystem::path& path) {
+    bool regular = true;
+    SystemFile file = OpenFile(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, true, regular);
+    if (!regular) {
+        return {.file = std::move(file), .regular = false};
+    }
     const std::uint64_t size = FileSize(file);
     return {std::move(file), size};
 }
@@ -72,7 +87,9 @@ OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path) {
 SystemFile OpenRegularFileForAppending(const std::filesystem::path& path) {
     // Writing too, not only appending, so that the last bytes can be taken
     // back; every write goes to the end (see WriteAll).
-    return OpenRegularFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_RDWR | _O_APPEND);
+    bool regular = true;
+    return OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_RDWR | _O_APPEND, false,
+                    regular);
 }
 
 void WriteAll(const SystemFile& file, std::string_view bytes, std::size_t& written) {

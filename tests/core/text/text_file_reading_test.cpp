@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "core/system/file_error.h"
 #include "core/system/file_reading.h"
@@ -136,6 +138,100 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const TempDir&) { return std::filesystem::path("/proc/self/mem"); },
                       FileOperation::kRead, std::error_code(EIO, std::generic_category())}),
     [](const ::testing::TestParamInfo<ReadErrorCase>& info) { return info.param.name; });
+
+// What the command line reads, as cat does: anything but a folder.
+struct StreamScene {
+    std::filesystem::path path;
+    // A FIFO's writer, which waits until a reader opens it.
+    std::jthread writer;
+    // A pipe's reading end, which its /dev/fd/N name opens again.
+    int descriptor = -1;
+
+    ~StreamScene() {
+        // A writer that no reader took is let finish.
+        const int release = writer.joinable() ? ::open(path.c_str(), O_RDWR | O_NONBLOCK) : -1;
+        if (writer.joinable()) {
+            writer.join();
+        }
+        for (const int open : {release, descriptor}) {
+            if (open >= 0) {
+                ::close(open);
+            }
+        }
+    }
+};
+
+struct StreamCase {
+    const char* name;
+    // Makes what holds `text` inside `dir` (for a device: nothing).
+    void (*make)(const TempDir& dir, const std::string& text, StreamScene& scene);
+    bool regular;
+    bool empty;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class OpenFileOrStreamTest : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(OpenFileOrStreamTest, ReadsWhatCatReads) {
+    const StreamCase& c = GetParam();
+    const std::string text = "첫째 줄\n둘째 줄\n";
+    TempDir dir;
+    StreamScene scene;
+    c.make(dir, text, scene);
+    FileReading reading = FileReading::OpenFileOrStream(scene.path);
+    EXPECT_EQ(reading.size().has_value(), c.regular);
+    EXPECT_EQ(ReadDecodedText(std::move(reading)).utf8, c.empty ? "" : text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, OpenFileOrStreamTest,
+    ::testing::Values(
+        StreamCase{"RegularFile",
+                   [](const TempDir& dir, const std::string& text, StreamScene& scene) {
+                       scene.path = dir.Write("list.txt", text);
+                   },
+                   true, false},
+        StreamCase{"EmptyDevice",
+                   [](const TempDir&, const std::string&, StreamScene& scene) {
+                       scene.path = "/dev/null";
+                   },
+                   false, true},
+        StreamCase{"NamedPipe",
+                   [](const TempDir& dir, const std::string& text, StreamScene& scene) {
+                       scene.path = dir.path() / "fifo";
+                       ASSERT_EQ(::mkfifo(scene.path.c_str(), 0600), 0);
+                       scene.writer = std::jthread([path = scene.path, text] {
+                           std::ofstream(path, std::ios::binary) << text;
+                       });
+                   },
+                   false, false},
+        // A process substitution's name, <(sort list.txt).
+        StreamCase{"PipeByItsDescriptorName",
+                   [](const TempDir&, const std::string& text, StreamScene& scene) {
+                       int ends[2];
+                       ASSERT_EQ(::pipe(ends), 0);
+                       ASSERT_EQ(::write(ends[1], text.data(), text.size()),
+                                 static_cast<ssize_t>(text.size()));
+                       ::close(ends[1]);
+                       scene.descriptor = ends[0];
+                       scene.path = "/dev/fd/" + std::to_string(ends[0]);
+                   },
+                   false, false}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return info.param.name; });
+
+TEST(OpenFileOrStreamTest, AFolderIsStillRefused) {
+    TempDir dir;
+    try {
+        FileReading::OpenFileOrStream(dir.path());
+        FAIL() << "no error for " << dir.path();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.operation(), FileOperation::kOpen);
+        EXPECT_EQ(error.code(), std::make_error_code(std::errc::is_a_directory));
+    }
+}
 
 // Numbered lines, `bytes` long or a little longer.
 std::string NumberedLines(std::size_t bytes) {
