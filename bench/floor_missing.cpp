@@ -1,11 +1,14 @@
 // The floor that `quillfen --missing` is measured against: the least a
 // program does for the same answer on UTF-8 files with LF or CR LF line ends,
-// with nothing of ours. It maps both files, cuts them into runs of whole
-// lines, one a thread, trims each line of blanks, files the right lines in
-// one open-addressing table that the threads fill at once (compare-and-swap
-// on eight-byte slots: 32 bits of hash, where the line starts), looks up the
-// left lines, and writes each run's missing lines with one write, in order.
-// No decoding, no other line ends, no error words: a floor, not a product.
+// with nothing of ours. It maps both files (their pages come in as the
+// threads first read them), cuts them into runs of whole lines of about
+// 256 KB that the threads claim in turn, trims each line of blanks, files
+// the right lines in one open-addressing table that the threads fill at once
+// (compare-and-swap on eight-byte slots: 32 bits of hash, where the line
+// starts; at most five slots in eight used, in huge pages where the kernel
+// gives them), looks up the left lines, and writes each run's missing lines,
+// in order. No decoding, no other line ends, no error words: a floor, not a
+// product.
 // Usage: floor_missing LEFT RIGHT [THREADS] > missing.txt
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -34,24 +37,21 @@ std::string_view Map(const char* path) {
         std::exit(2);
     }
     const auto size = static_cast<std::size_t>(status.st_size);
-    void* bytes = size == 0
-                      ? nullptr
-                      : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+    void* bytes =
+        size == 0 ? nullptr : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
     ::close(descriptor);
     return {static_cast<const char*>(bytes), size};
 }
 
-// Runs of whole lines, about equal.
-std::vector<std::string_view> Runs(std::string_view text, unsigned count) {
+// Runs of whole lines of about 256 KB.
+std::vector<std::string_view> Runs(std::string_view text) {
+    constexpr std::size_t kRunBytes = std::size_t{256} << 10;
     std::vector<std::string_view> runs;
-    std::size_t begin = 0;
-    for (unsigned run = 1; run <= count; ++run) {
-        std::size_t end = run == count ? text.size() : text.size() * run / count;
-        while (end < text.size() && end > begin && text[end - 1] != '\n') {
-            ++end;
-        }
-        runs.push_back(text.substr(begin, std::max(end, begin) - begin));
-        begin = std::max(end, begin);
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', std::min(text.size(), begin + kRunBytes));
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        runs.push_back(text.substr(begin, end - begin));
+        begin = end;
     }
     return runs;
 }
@@ -132,27 +132,34 @@ int main(int argc, char** argv) {
                                       : std::max(1u, std::thread::hardware_concurrency());
     const std::string_view left = Map(argv[1]);
     const std::string_view right = Map(argv[2]);
-    const auto run_all = [&](auto&& work) {
+    // Calls work(run) for each of `runs` runs, claimed in turn by the threads.
+    const auto run_all = [&](std::size_t runs, auto&& work) {
+        std::atomic<std::size_t> next = 0;
         std::vector<std::jthread> team;
         for (unsigned thread = 0; thread < threads; ++thread) {
-            team.emplace_back(work, thread);
+            team.emplace_back([&] {
+                for (std::size_t run; (run = next++) < runs;) {
+                    work(run);
+                }
+            });
         }
     };
-    const std::vector<std::string_view> right_runs = Runs(right, threads);
-    // Two slots a right line at least, in fresh zero pages that the threads
-    // fault in as they fill them.
-    std::vector<std::size_t> counts(threads);
-    run_all([&](unsigned thread) {
-        counts[thread] = static_cast<std::size_t>(
-            std::count(right_runs[thread].begin(), right_runs[thread].end(), '\n'));
+    const std::vector<std::string_view> right_runs = Runs(right);
+    std::vector<std::size_t> counts(right_runs.size());
+    run_all(right_runs.size(), [&](std::size_t run) {
+        counts[run] = static_cast<std::size_t>(
+            std::count(right_runs[run].begin(), right_runs[run].end(), '\n'));
     });
     std::size_t lines = 1;
     for (const std::size_t count : counts) {
         lines += count;
     }
-    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(2 * lines, 16));
+    // At least eight slots for five right lines, in fresh zero pages that the
+    // threads fault in as they fill them.
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(lines * 8 / 5, 16));
     auto* table = static_cast<std::atomic<std::uint64_t>*>(
         ::mmap(nullptr, slots * 8, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ::madvise(table, slots * 8, MADV_HUGEPAGE);
     // A slot holds the hash's high 32 bits and where the line starts, plus one.
     const auto line_at = [&](std::uint64_t slot) {
         std::string_view rest = right.substr((slot & 0xFFFFFFFFu) - 1);
@@ -161,13 +168,14 @@ int main(int argc, char** argv) {
                            [&](std::string_view line) { size = line.size(); });
         return rest.substr(0, size);
     };
-    run_all([&](unsigned thread) {
-        InBatches(right_runs[thread], table, slots, [&](std::string_view line, std::uint64_t hash) {
+    run_all(right_runs.size(), [&](std::size_t run) {
+        InBatches(right_runs[run], table, slots, [&](std::string_view line, std::uint64_t hash) {
             const std::uint64_t mine =
                 (hash >> 32 << 32) | static_cast<std::uint64_t>(line.data() - right.data() + 1);
             for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
-                std::uint64_t seen = 0;
-                if (table[at].compare_exchange_strong(seen, mine, std::memory_order_relaxed)) {
+                std::uint64_t seen = table[at].load(std::memory_order_relaxed);
+                if (seen == 0 &&
+                    table[at].compare_exchange_strong(seen, mine, std::memory_order_relaxed)) {
                     return;
                 }
                 if (seen >> 32 == hash >> 32 && line_at(seen) == line) {
@@ -176,14 +184,14 @@ int main(int argc, char** argv) {
             }
         });
     });
-    const std::vector<std::string_view> left_runs = Runs(left, threads);
-    std::vector<std::string> missing(threads);
-    run_all([&](unsigned thread) {
-        InBatches(left_runs[thread], table, slots, [&](std::string_view line, std::uint64_t hash) {
+    const std::vector<std::string_view> left_runs = Runs(left);
+    std::vector<std::string> missing(left_runs.size());
+    run_all(left_runs.size(), [&](std::size_t run) {
+        InBatches(left_runs[run], table, slots, [&](std::string_view line, std::uint64_t hash) {
             for (std::size_t at = hash & (slots - 1);; at = (at + 1) & (slots - 1)) {
                 const std::uint64_t seen = table[at].load(std::memory_order_relaxed);
                 if (seen == 0) {
-                    missing[thread].append(line).push_back('\n');
+                    missing[run].append(line).push_back('\n');
                     return;
                 }
                 if (seen >> 32 == hash >> 32 && line_at(seen) == line) {
