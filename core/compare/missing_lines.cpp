@@ -1,6 +1,7 @@
 #include "core/compare/missing_lines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -211,18 +212,26 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads,
     }
     LineTable<TextLineKeys>& table =
         table_.emplace(TextLineKeys(right_text, selection.letter_case), ProcessHashSeed());
-    const std::vector<std::string_view> runs = CutIntoLineRuns(right_text, threads_);
-    std::vector<std::size_t> lines(threads_, 0);
+    // Runs of about ordered_search::kRunBytes, claimed in turn: a thread that
+    // the machine holds up meanwhile holds up one run, not a share of the
+    // text that the others wait for at each step.
+    const std::vector<std::string_view> runs = CutIntoLineRuns(
+        right_text, static_cast<unsigned>(std::max<std::size_t>(
+                        threads_, right_text.size() / ordered_search::kRunBytes + 1)));
+    std::vector<std::size_t> lines(runs.size(), 0);
+    std::atomic<std::size_t> next_count = 0;
+    std::atomic<std::size_t> next_insert = 0;
     // One team for all the steps, each shared among it: the lines that can
     // be entries counted (a blank line takes no slot), the table made and
     // its pages handed out, the lines put in.
     RunAsTeam(threads_, [&](TeamThread& me) {
-        const auto for_my_runs = [&](auto&& step) {
-            for (unsigned run = me.index(); run < threads_; run += me.count()) {
+        const auto for_claimed_runs = [&](std::atomic<std::size_t>& next, auto&& step) {
+            for (std::size_t run; (run = next++) < runs.size();) {
                 step(run);
             }
         };
-        for_my_runs([&](unsigned run) { lines[run] = CountNonBlankLines(runs[run]); });
+        for_claimed_runs(next_count,
+                         [&](std::size_t run) { lines[run] = CountNonBlankLines(runs[run]); });
         if (!me.WaitForTheOthers()) {
             return;
         }
@@ -240,7 +249,7 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads,
         if (!me.WaitForTheOthers()) {
             return;
         }
-        for_my_runs([&](unsigned run) {
+        for_claimed_runs(next_insert, [&](std::size_t run) {
             table.Insert([&](auto&& emit) {
                 EmitTrimmedLines(runs[run], [&](std::string_view line) {
                     emit(line, table.keys().RefOf(line));
