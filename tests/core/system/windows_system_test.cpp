@@ -102,6 +102,18 @@ TEST_F(WindowsSystemTest, AFolderAndADeviceAreRefused) {
     }
 }
 
+TEST_F(WindowsSystemTest, TheCommandLinesOpenReadsADeviceAndStillRefusesAFolder) {
+    FileReading device = FileReading::OpenFileOrStream("NUL");
+    EXPECT_EQ(device.size(), std::nullopt);
+    EXPECT_EQ(device.Read(), "");
+    try {
+        FileReading::OpenFileOrStream(folder_).Read();
+        FAIL() << "no error";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), std::errc::is_a_directory);
+    }
+}
+
 TEST_F(WindowsSystemTest, APipeIsReadToItsEnd) {
     int ends[2];
     ASSERT_EQ(::_pipe(ends, 1 << 16, _O_BINARY), 0);
