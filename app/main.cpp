@@ -2,12 +2,13 @@
 
 #include "app/command_line.h"
 #include "app/program_entry.h"
-#include "app/standard_descriptors.h"
 #include "app/window_program.h"
+#include "core/system/standard_streams.h"
+#include "words/file_name.h"
 #include "words/translations.h"
 
 int main(int argc, char* argv[]) {
-    OpenClosedStandardDescriptors();
+    quillfen::OpenClosedStandardDescriptors();
     // Qt's core only: the windowless commands need no display, and do not
     // even load the window toolkit; the window is another program.
     QCoreApplication application(argc, argv);
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     // Before the command line is read, so that its help and errors follow
     // the language too.
     const Translations translations(QLocale::system());
-    const CommandLine command_line(Arguments(argc, argv));
+    const CommandLine command_line(ProgramArguments(argc, argv));
     if (command_line.action() == CommandLine::Action::kOpenWindow) {
         return HasDisplay() ? StartWindowProgram(argv) : RefuseWindowWithoutDisplay();
     }

@@ -65,23 +65,6 @@ int RefuseWindowWithoutDisplay() {
     return 2;
 }
 
-QStringList Arguments(int argc, char* argv[]) {
-#ifdef _WIN32
-    // The command line in UTF-16, as Windows keeps it: argv is in the ANSI
-    // code page, which has no room for most names.
-    static_cast<void>(argc);
-    static_cast<void>(argv);
-    return QCoreApplication::arguments();
-#else
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        // File names among them stay the bytes they are.
-        arguments << FileNameFromBytes(QByteArray(argv[i]));
-    }
-    return arguments;
-#endif
-}
-
 void NameApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Quillfen"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLFEN_VERSION));

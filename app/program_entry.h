@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QStringList>
-
 class CommandLine;
 
 // What both programs' entries do, `quillfen`'s (main.cpp) and the window
 // program's (window_main.cpp): they read the same command line and answer
 // alike what needs no window.
-
-// The program's arguments as the command line reads them.
-QStringList Arguments(int argc, char* argv[]);
 
 // Names the application, for Qt's messages and the version.
 void NameApplication();

@@ -3,14 +3,15 @@
 
 #include "app/command_line.h"
 #include "app/program_entry.h"
-#include "app/standard_descriptors.h"
+#include "core/system/standard_streams.h"
 #include "ui/U_Main.h"
+#include "words/file_name.h"
 #include "words/translations.h"
 
 // The window program, which `quillfen` starts for the window; it reads the
 // same command line, so run by itself it does what `quillfen` does.
 int main(int argc, char* argv[]) {
-    OpenClosedStandardDescriptors();
+    quillfen::OpenClosedStandardDescriptors();
     // Without a display Qt's window toolkit would abort: the core then
     // answers what needs no window, and refuses the window.
     const bool display = HasDisplay();
@@ -22,7 +23,7 @@ int main(int argc, char* argv[]) {
     // launcher and icon; under X11 the class "Quillfen" (StartupWMClass).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillfen.Quillfen"));
     const Translations translations(QLocale::system());
-    const CommandLine command_line(Arguments(argc, argv));
+    const CommandLine command_line(ProgramArguments(argc, argv));
     if (command_line.action() != CommandLine::Action::kOpenWindow) {
         return RunWithoutWindow(command_line);
     }

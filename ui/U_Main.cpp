@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/log/daily_log.h"
+#include "core/system/memory_room.h"
 #include "ui/click_notifier.h"
 #include "ui/error_reporting.h"
 #include "ui/file_chooser.h"
@@ -254,7 +255,7 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     jobs_->Start<LoadedFile>(
         QStringLiteral("load"),
         [open = open_file_, path, name = load.name](quillfen::WorkControl& control) {
-            return ReadFileIntoEntries(open(path), name, AvailableMemoryBytes(),
+            return ReadFileIntoEntries(open(path), name, quillfen::AvailableMemoryBytes(),
                                        kShareOfReadingTheFile, control);
         },
         [this, &pane, &indicator, name = load.name](const auto& outcome) {

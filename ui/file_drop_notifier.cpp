@@ -19,15 +19,7 @@ QStringList DroppedFiles(const QMimeData* data) {
         if (!url.isLocalFile()) {
             return {};
         }
-#ifdef _WIN32
-        // Windows' names are UTF-16, which the URL carries whole.
-        names << url.toLocalFile();
-#else
-        // The path's bytes as the URL carries them, percent-encoded: a name
-        // that is not UTF-8 stays the name it is.
-        names << FileNameFromBytes(
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-#endif
+        names << FileNameOfUrl(url);
     }
     return names;
 }

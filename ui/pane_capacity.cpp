@@ -1,6 +1,5 @@
 #include "ui/pane_capacity.h"
 
-#include "core/system/memory_room.h"
 #include "words/file_name.h"
 
 #include <QCoreApplication>
@@ -29,10 +28,6 @@ std::uint64_t Usable(std::uint64_t available) {
 
 std::uint64_t PaneBytesNeeded(std::uint64_t entries, std::uint64_t utf8_bytes) {
     return entries * kBytesPerEntry + utf8_bytes * kBytesPerUtf8Byte;
-}
-
-std::optional<std::uint64_t> AvailableMemoryBytes() {
-    return quillfen::AvailableMemoryBytes();
 }
 
 std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint64_t available) {

@@ -16,11 +16,6 @@
 // counting the lines as they are read.
 std::uint64_t PaneBytesNeeded(std::uint64_t entries, std::uint64_t utf8_bytes);
 
-// Memory the process can still get: what the system can give without
-// swapping, and no more than the process's own limits on its address space
-// and data leave; nothing when neither says.
-std::optional<std::uint64_t> AvailableMemoryBytes();
-
 // Why a file of `file_bytes` bytes cannot be loaded, given `available` bytes
 // of memory: reading it takes about three times its size. Nothing when it can.
 std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint64_t available);

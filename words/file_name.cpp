@@ -96,3 +96,29 @@ std::filesystem::path StandardStreamName(int descriptor) {
     }
     return FilePath(name);
 }
+
+QStringList ProgramArguments(int argc, char* argv[]) {
+#ifdef _WIN32
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    return QCoreApplication::arguments();
+#else
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << FileNameFromBytes(QByteArray(argv[i]));
+    }
+    return arguments;
+#endif
+}
+
+QString FileNameOfUrl(const QUrl& url) {
+#ifdef _WIN32
+    // Windows' names are UTF-16, which the URL carries whole.
+    return url.toLocalFile();
+#else
+    // The path's bytes as the URL carries them, percent-encoded: a name
+    // that is not UTF-8 stays the name it is.
+    return FileNameFromBytes(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+#endif
+}

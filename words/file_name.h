@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <filesystem>
 
 // A file name is the bytes the system gave, not always UTF-8: a CP949 name
@@ -26,3 +28,12 @@ QString FileNameOf(const std::filesystem::path& path);
 // where a file's name stands, in the user's language, as a path for the
 // core's errors.
 std::filesystem::path StandardStreamName(int descriptor);
+
+// The program's arguments as the system gave them, each spelled as a file
+// name is, since any of them may be one: the bytes of argv, and on Windows
+// its command line in UTF-16 (argv is in the ANSI code page, which has no
+// room for most names). Once the application object is made.
+QStringList ProgramArguments(int argc, char* argv[]);
+
+// The name of the local file that `url` names, as a drop carries it.
+QString FileNameOfUrl(const QUrl& url);

@@ -9,7 +9,7 @@ namespace quillfen {
 // What the program was doing with a file when it failed.
 enum class FileOperation { kOpen, kRead, kCreateDirectory, kWrite, kClose };
 
-// Reasons the program itself finds, beyond the system's errno values.
+// Reasons the program itself finds, beyond the system's own error codes.
 enum class FileProblem { kNotRegularFile = 1, kLockedByAnotherProgram, kChangedWhileRead };
 
 const std::error_category& FileProblemCategory();

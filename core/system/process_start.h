@@ -11,7 +11,7 @@ std::filesystem::path ThisProgramsFolder();
 // Whether `program` is a file this user may run.
 bool IsRunnable(const std::filesystem::path& program);
 
-// Hands the command line `argv` on to `program`: on POSIX the process
+// Hands the command line `argv` on to `program`: on Linux the process
 // becomes it, on Windows it is started on its own and this process may end.
 // Returns only on Windows or on failure, with the system's reason (empty
 // when started).

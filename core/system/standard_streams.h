@@ -29,7 +29,7 @@ std::string_view NativeLineEnd();
 
 // Writes the UTF-8 `text`, whose lines end in "\n", to the C library's
 // `stream` (standard output or error), whose error state tells how it went:
-// as it is on POSIX; on Windows in UTF-16 to a console, and to a file or a
+// as it is on Linux; on Windows in UTF-16 to a console, and to a file or a
 // pipe with its lines ended by "\r\n".
 void WriteTextToStream(std::FILE* stream, std::string_view text);
 

@@ -38,8 +38,8 @@ class SystemFile {
 // reports a failure. The descriptor is gone either way.
 bool CloseDescriptor(int descriptor);
 
-// A file opened for reading, and its size, taken from the open descriptor by
-// the same look that found it regular.
+// A file opened for reading, and a regular file's size as it was when
+// opened, taken from the open file itself.
 struct OpenedForReading {
     SystemFile file;
     std::uint64_t size = 0;

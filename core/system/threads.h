@@ -16,7 +16,8 @@ namespace quillfen {
 inline constexpr std::size_t kParallelFrom = std::size_t{1} << 16;
 
 // How many threads the process may usefully run: the processors it is
-// allowed on (taskset, cgroups), at most 16.
+// allowed on (its affinity: taskset or cgroups on Linux, start /affinity or
+// a job on Windows), at most 16.
 unsigned UsableThreads();
 
 // Runs `work(thread)` for thread = 0 .. threads - 1, each on a thread of its

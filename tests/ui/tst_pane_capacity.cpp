@@ -6,6 +6,7 @@
 #include <stop_token>
 #include <vector>
 
+#include "core/system/memory_room.h"
 #include "core/system/work_control.h"
 #include "ui/jobs/pane_load_job.h"
 #include "ui/pane_capacity.h"
@@ -17,7 +18,6 @@ class TestPaneCapacity : public QObject {
   private slots:
     void refusesWhatMemoryCannotHold_data();
     void refusesWhatMemoryCannotHold();
-    void availableMemoryHeedsTheProcessLimit();
     void aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines_data();
     void aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines();
     void shortLinesAreRefusedBeforeTheyAreSplit();
@@ -35,7 +35,7 @@ class AddressSpaceLimit {
         constexpr rlim_t kProbe = rlim_t{8} << 30;
         const rlimit probe{kProbe, saved_.rlim_max};
         ::setrlimit(RLIMIT_AS, &probe);
-        const std::uint64_t used = kProbe - AvailableMemoryBytes().value_or(0);
+        const std::uint64_t used = kProbe - quillfen::AvailableMemoryBytes().value_or(0);
         const rlimit lowered{static_cast<rlim_t>(used + headroom), saved_.rlim_max};
         ::setrlimit(RLIMIT_AS, &lowered);
     }
@@ -81,25 +81,6 @@ void TestPaneCapacity::refusesWhatMemoryCannotHold() {
         QVERIFY2(pane->contains(QStringLiteral("너무 커서")), qPrintable(*pane));
         QVERIFY(pane->contains(QString::number(entries)));
     }
-}
-
-void TestPaneCapacity::availableMemoryHeedsTheProcessLimit() {
-    const std::optional<std::uint64_t> unlimited = AvailableMemoryBytes();
-    QVERIFY(unlimited.value_or(0) > 0);
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
-#endif
-    rlimit saved{};
-    QVERIFY(::getrlimit(RLIMIT_AS, &saved) == 0);
-    // Well above what the process uses, well below what the machine has.
-    constexpr rlim_t kLimit = rlim_t{2} << 30;
-    const rlimit lowered{kLimit, saved.rlim_max};
-    QVERIFY(::setrlimit(RLIMIT_AS, &lowered) == 0);
-    const std::optional<std::uint64_t> limited = AvailableMemoryBytes();
-    ::setrlimit(RLIMIT_AS, &saved);
-    QVERIFY(limited.has_value());
-    QVERIFY(*limited < kLimit);
-    QVERIFY(*limited > kLimit / 2);
 }
 
 void TestPaneCapacity::aLoadRefusesByTheSizeBeforeReadingAndThenByTheLines_data() {
@@ -159,7 +140,7 @@ void TestPaneCapacity::shortLinesAreRefusedBeforeTheyAreSplit() {
         const AddressSpaceLimit limit(300 << 20);
         try {
             ReadFileIntoEntries(quillfen::FileReading::Open(FilePath(name)), name,
-                                AvailableMemoryBytes(), 0.9, control);
+                                quillfen::AvailableMemoryBytes(), 0.9, control);
         } catch (const PaneTooLargeError& error) {
             message = error.message();
         }

@@ -1,7 +1,0 @@
-#include "app/standard_descriptors.h"
-
-#include "core/system/standard_streams.h"
-
-void OpenClosedStandardDescriptors() {
-    quillfen::OpenClosedStandardDescriptors();
-}
