@@ -38,6 +38,7 @@ program_pid=$!
 wait_for 20 grep -q 'set_app_id' "$runtime/client.log" || fail "the window set no app id"
 
 wanted=$(basename "$desktop_entry" .desktop)
-sent=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$runtime/client.log" | head -n 1)
+# "xdg_toplevel@15.set_app_id(...)"; libwayland 1.23 writes "xdg_toplevel#15".
+sent=$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$runtime/client.log" | head -n 1)
 [[ "$sent" == "$wanted" ]] || fail "the app id is '$sent', not the desktop entry's '$wanted'"
 echo "wayland: 1 passed, 0 failed (app id $sent)"
