@@ -8,6 +8,7 @@ Usage: orca_test.py PROGRAM ARTIFACT_DIR
 """
 import contextlib
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -15,22 +16,47 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 # clients_test reads the program and the artifact folder from sys.argv.
 import pyatspi  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 from clients_test import (ARTIFACTS, Window, pump, run, run_checks, set_text, shot, text_of,  # noqa: E402
                           wait_for, write)
 from orca_speech import OrcaSpeech  # noqa: E402
 
 SPEECH = OrcaSpeech()
 
+
+def role_word(role):
+    """Orca's word for a role, in the English that it speaks here: AT-SPI's
+    name of the role, which at-spi2-core 2.56 changed for some roles (a push
+    button is a "button" there)."""
+    return Atspi.role_get_name(role)
+
+
+def spoken(name, role):
+    """How Orca names an object that gets the focus: its name, then its role."""
+    return "%s %s." % (name, role_word(role))
+
+
 # Qt's own words (the chooser's, the boxes' buttons) are in the language of
 # the program's: Korean here, where Qt's Korean is installed.
 QT_IN_KOREAN = os.path.exists("/usr/share/qt6/translations/qtbase_ko.qm")
 CHOOSER_FIELD_NAME = "파일 이름(N):" if QT_IN_KOREAN else "File name:"
-CHOOSER_NAME_FIELD = CHOOSER_FIELD_NAME + " text."
-OK_BUTTON = "확인 push button." if QT_IN_KOREAN else "OK push button."
+CHOOSER_NAME_FIELD = spoken(CHOOSER_FIELD_NAME, Atspi.Role.TEXT)
+OK_BUTTON = spoken("확인" if QT_IN_KOREAN else "OK", Atspi.Role.PUSH_BUTTON)
 
 
 def said_after(mark, wanted, seconds=10):
     return SPEECH.wait_for(wanted, mark, seconds, idle=pump)
+
+
+def words_after(mark, *words, seconds=10):
+    """Orca saying the words, in one utterance or in several in a row, with
+    or without the full stop where it pauses (orca_speech.py)."""
+    return SPEECH.wait_for_words(words, mark, seconds, idle=pump)
+
+
+def notice_after(mark, text, seconds=10):
+    """Orca telling the window's notice `text`, with its role."""
+    return words_after(mark, role_word(Atspi.Role.NOTIFICATION), text, seconds=seconds)
 
 
 def press(*keys):
@@ -69,14 +95,24 @@ def focused_text_field(app):
                                   o.getState().contains(pyatspi.STATE_FOCUSED))
 
 
+def event_in_the_log(kind, role, name, details):
+    """A regular expression for the line with which Orca logs an event of the
+    program's object: Orca 43 names the object "[text | NAME]" and the program
+    "[application | Quillfen]", Orca 48 "[text: 'NAME']" and "Quillfen (Qt 6.8.2)"."""
+    word, name = re.escape(role_word(role)), re.escape(name)
+    return (r"%s for \[%s(?: \| %s|: '%s')\] in (?:\[application \| Quillfen\]|Quillfen \([^)]*\)) %s"
+            % (re.escape(kind), word, name, name, re.escape(details)))
+
+
 def wait_until_orca_got_the_last_key(since, path):
     """Until Orca has got the event of the typed name's last character, and so
     every event the chooser sent before it (SPEECH.wait_quiet() then waits for
     it to take them all in). On a busy machine Orca can be seconds behind the
     keys, and a long queue when the chooser closes makes it leave out the
     window's notification."""
-    SPEECH.wait_logged(since, "object:text-changed:insert for [text | %s] in [application | "
-                       "Quillfen] (%d, 1, %s)" % (CHOOSER_FIELD_NAME, len(path) - 1, path[-1]))
+    SPEECH.wait_logged(since, event_in_the_log(
+        "object:text-changed:insert", Atspi.Role.TEXT, CHOOSER_FIELD_NAME,
+        "(%d, 1, %s)" % (len(path) - 1, path[-1])))
 
 
 def choose_by_keys(window, path):
@@ -100,8 +136,8 @@ def load_by_keys(window, path, button, lines):
     back to the button and tells the load with its count."""
     mark = choose_by_keys(window, path)
     said_after(mark, "Quillfen.")
-    said_after(mark, button + " push button.")
-    said_after(mark, ending("%s: %d줄을 불러왔습니다." % (os.path.basename(path), lines)))
+    said_after(mark, spoken(button, Atspi.Role.PUSH_BUTTON))
+    notice_after(mark, "%s: %d줄을 불러왔습니다" % (os.path.basename(path), lines))
 
 
 # --- the checks ---------------------------------------------------------------
@@ -118,7 +154,7 @@ def window_heard(name, *files):
     window = Window(name, *files)
     try:
         said_after(mark, "Quillfen.")
-        said_after(mark, "왼쪽 목록 text.")
+        said_after(mark, spoken("왼쪽 목록", Atspi.Role.TEXT))
         yield window, mark
     finally:
         window.close()
@@ -148,7 +184,7 @@ def check_every_line_is_spoken_whole(name):
         set_text(window.right, "banana\n바나나 우유")
         SPEECH.wait_quiet()
         mark = press("Tab", "Tab")
-        said_after(mark, "오른쪽 목록 text.")
+        said_after(mark, spoken("오른쪽 목록", Atspi.Role.TEXT))
         said_after(mark, line_at_caret(window.right) + ".")
 
 
@@ -167,7 +203,7 @@ def check_the_result_pane_is_spoken_whole(name):
         assert (start, end) == (7, 13), "the near miss's run is [%d, %d)" % (start, end)
         SPEECH.wait_quiet()
         mark = press("shift+Tab")
-        said_after(mark, "결과 목록 text.")
+        said_after(mark, spoken("결과 목록", Atspi.Role.TEXT))
         said_after(mark, "바나나 우유.")
         said_after(press("Down"), "banana")
         said_after(press("Down"), "한글 문장, 끝 abc")
@@ -179,9 +215,9 @@ def check_the_chooser_gives_the_focus_back_without_a_window_manager(name):
     # chooser is gone, the window takes the keyboard back, and Orca follows.
     path = write_for_the_chooser(name + ".txt", "\n".join(LINES).encode() + b"\n")
     with window_heard(name) as (window, _):
-        said_after(press("Tab"), "왼쪽 목록에 파일 불러오기 push button.")
+        said_after(press("Tab"), spoken("왼쪽 목록에 파일 불러오기", Atspi.Role.PUSH_BUTTON))
         load_by_keys(window, path, "왼쪽 목록에 파일 불러오기", len(LINES))
-        said_after(press("Tab"), "오른쪽 목록 text.")
+        said_after(press("Tab"), spoken("오른쪽 목록", Atspi.Role.TEXT))
 
 
 def check_a_comparison_is_heard_where_the_focus_is(name):
@@ -189,10 +225,10 @@ def check_a_comparison_is_heard_where_the_focus_is(name):
         set_text(window.left, "apple\nbanana\n\napple\n")
         set_text(window.right, "banana\n")
         SPEECH.wait_quiet()
-        said_after(press("F5"), ending("없는 줄 2줄."))
+        notice_after(press("F5"), "없는 줄 2줄")
         set_text(window.right, "banana\napple\n")
         SPEECH.wait_quiet()
-        said_after(press("ctrl+Return"), ending("없는 줄이 없습니다."))
+        notice_after(press("ctrl+Return"), "없는 줄이 없습니다")
         assert window.left.getState().contains(pyatspi.STATE_FOCUSED), "the focus moved"
 
 

@@ -95,7 +95,9 @@ if ((with_orca)); then
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/orca_headless.py" --disable=braille \
     --debug-file="$QUILLFEN_ORCA_LOG" > "$XDG_RUNTIME_DIR/orca.log" 2>&1 &
   pids+=($!)
-  wait_for 30 grep -q "ORCA: Startup complete" "$QUILLFEN_ORCA_LOG" ||
+  # It listens once it enters its event loop: Orca 43 logs "Startup complete"
+  # just before, Orca 48 "Starting Atspi main event loop".
+  wait_for 30 grep -qE "ORCA: (Startup complete|Starting Atspi main event loop)" "$QUILLFEN_ORCA_LOG" ||
     { echo "Orca did not start" >&2; cat "$XDG_RUNTIME_DIR/orca.log" >&2; exit 1; }
 fi
 

@@ -9,6 +9,8 @@ From Python:
     ...press a key...
     said = speech.wait_for("banana", mark)       # or a predicate on the text
     said.text, said.seconds                      # seconds since local midnight
+    speech.wait_for_words(["notification", "2 lines"], mark)
+                                                 # in one utterance or in a row
     speech.wait_quiet()                          # until Orca has taken in every event
 
 From a shell:
@@ -97,18 +99,53 @@ class OrcaSpeech:
                 idle()
             time.sleep(0.01)
 
-    def wait_logged(self, since, words, seconds=20):
-        """Until Orca's log has `words` on a line after the mark; Orca logs an
-        event as it gets it, before it queues it."""
-        wanted = words.encode()
+    def wait_for_words(self, words, since, seconds=10, idle=None):
+        """The last utterance of the first run of utterances in a row after
+        the mark that says `words` (phrases), each once, in their order. Orca
+        says the same words as one utterance or as several: Orca 43 tells a
+        notification as "notification 2 lines.", Orca 48 as "notification",
+        then "2 lines". So the utterances of a run are joined with a space,
+        each without the full stop that Orca puts where it pauses; `words`
+        has none of those stops."""
+        wanted = " ".join(words)
+
+        def run_ending_at(utterances):
+            for first in range(len(utterances)):
+                joined = ""
+                for utterance in utterances[first:]:
+                    text = utterance.text[:-1] if utterance.text.endswith(".") else utterance.text
+                    joined = joined + " " + text if joined else text
+                    if joined == wanted:
+                        return utterance
+                    if not wanted.startswith(joined + " "):
+                        break
+            return None
+
+        deadline = time.monotonic() + seconds
+        while True:
+            found = run_ending_at(self.said(since))
+            if found:
+                return found
+            if time.monotonic() >= deadline:
+                raise AssertionError("Orca did not say %r, in one utterance or in a row; it said %r%s" % (
+                    words, [u.text for u in self.said(since)], self._flood_note(since)))
+            if idle:
+                idle()
+            time.sleep(0.01)
+
+    def wait_logged(self, since, pattern, seconds=20):
+        """Until Orca's log has a line after the mark that `pattern` (a
+        regular expression) finds; Orca logs an event as it gets it, before
+        it queues it."""
+        wanted = re.compile(pattern.encode())
         deadline = time.monotonic() + seconds
         while True:
             with open(self.path, "rb") as log:
                 log.seek(since)
-                if wanted in log.read():
+                if wanted.search(log.read()):
                     return
             if time.monotonic() >= deadline:
-                raise AssertionError("Orca's log has no %r after the mark" % words)
+                raise AssertionError("Orca's log has no line like %r after the mark" % pattern)
             time.sleep(0.02)
 
     def _flood_note(self, since):
