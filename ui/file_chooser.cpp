@@ -34,6 +34,12 @@ class IconProviderByName : public QFileIconProvider {
     }
 };
 
+void HideCompletionLists(const QFileDialog& chooser) {
+    for (QCompleter* completer : chooser.findChildren<QCompleter*>()) {
+        completer->popup()->hide();
+    }
+}
+
 }  // namespace
 
 void SetUpFileChooser(QFileDialog& chooser) {
@@ -47,13 +53,18 @@ void SetUpFileChooser(QFileDialog& chooser) {
 }
 
 QString ChooseFile(QFileDialog& chooser) {
+    // The name field's completion list can still be open when Enter confirms
+    // a typed name. It goes before the chooser closes: while a list like it
+    // shows, Qt ignores the focus coming back to the window, which then never
+    // counts as active again, and screen readers fall silent.
+    const QMetaObject::Connection hide_on_answer =
+        QObject::connect(&chooser, &QFileDialog::filesSelected, &chooser,
+                         [&chooser] { HideCompletionLists(chooser); });
     const int answer = chooser.exec();
-    // The name field's completion list can outlive the chooser when Enter
-    // confirmed a typed name while it was open; left there, it would hold the
+    QObject::disconnect(hide_on_answer);
+    // Nor may it outlive the chooser on any other way out: it would hold the
     // mouse and take the user's next click.
-    for (QCompleter* completer : chooser.findChildren<QCompleter*>()) {
-        completer->popup()->hide();
-    }
+    HideCompletionLists(chooser);
     ReactivateAfterDialog(chooser.parentWidget());
     if (answer != QDialog::Accepted) {
         return {};

@@ -1,6 +1,5 @@
 #include "ui/window_activation.h"
 
-#include <QApplication>
 #include <QWidget>
 
 void ReactivateAfterDialog(QWidget* widget) {
@@ -11,10 +10,9 @@ void ReactivateAfterDialog(QWidget* widget) {
     if (!window->isVisible()) {
         return;
     }
-    // Qt's own record first: it activates the window's widgets, gives its
-    // focus widget the focus and tells screen readers both; then the window
-    // system's, which without a window manager is the only one that moves the
-    // keyboard there.
-    QApplication::setActiveWindow(window);
+    // The window system's word comes back as a focus event, and Qt brings its
+    // own record (the active window, its focus widget, what screen readers
+    // hear) in line with it then. Without a window manager this is the only
+    // call that moves the keyboard there.
     window->activateWindow();
 }
