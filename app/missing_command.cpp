@@ -77,7 +77,8 @@ void ExplainNearMisses(std::string_view left_text, std::string_view right_text,
                        const std::vector<bool>& numbers_to_explain,
                        quillfen::LetterCase letter_case) {
     constexpr std::size_t kFewestInBatch = std::size_t{1} << 17;
-    const unsigned threads = quillfen::ThreadsForTexts(left_text.size() + right_text.size());
+    const unsigned threads = quillfen::ThreadsFor(left_text.size() + right_text.size(),
+                                                  quillfen::kThreadsFromComparedTextBytes);
     const quillfen::TextEntries right(right_text, threads);
     const std::size_t batch_size = std::max(kFewestInBatch, right.size() / 8);
     quillfen::LineWriter out(quillfen::kStandardError, StandardStreamName(quillfen::kStandardError),
@@ -155,7 +156,10 @@ int RunMissingCommand(const CommandLine& command_line) {
             }
             if (thread + 1 == readers) {
                 const std::string_view right = sides[1]->utf8;
-                right_lines.emplace(right, quillfen::ThreadsForTexts(2 * right.size()), selection);
+                right_lines.emplace(
+                    right,
+                    quillfen::ThreadsFor(2 * right.size(), quillfen::kThreadsFromComparedTextBytes),
+                    selection);
             }
         });
         for (int side = 0; side < 2; ++side) {
@@ -169,7 +173,10 @@ int RunMissingCommand(const CommandLine& command_line) {
                               .log = command_line.log(),
                               .number_lines = command_line.explain()});
         std::move(*right_lines)
-            .SendLinesOf(left, quillfen::ThreadsForTexts(left.size() + right.size()), output);
+            .SendLinesOf(left,
+                         quillfen::ThreadsFor(left.size() + right.size(),
+                                              quillfen::kThreadsFromComparedTextBytes),
+                         output);
         right_lines.reset();
         output.Finish();
         if (command_line.explain()) {

@@ -140,8 +140,8 @@ void SendInBatches(std::span<const std::string_view> lines, LineSink& sink) {
 
 std::vector<std::string_view> FindMissingLines(std::span<const std::string_view> left,
                                                std::span<const std::string_view> right) {
-    return FindMissingLinesOnThreads(
-        left, right, left.size() + right.size() < kParallelFrom ? 1 : UsableThreads());
+    return FindMissingLinesOnThreads(left, right,
+                                     ThreadsFor(left.size() + right.size(), kThreadsFromEntries));
 }
 
 std::vector<std::string_view> FindMissingLinesOnThreads(std::span<const std::string_view> left,
@@ -168,7 +168,7 @@ std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,
                                                  const PaneSnapshot& right,
                                                  const WorkControl& control) {
     return FindMissingEntriesOnThreads(
-        left, right, left.Count() + right.Count() < kParallelFrom ? 1 : UsableThreads(), control);
+        left, right, ThreadsFor(left.Count() + right.Count(), kThreadsFromEntries), control);
 }
 
 std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& left,
@@ -179,16 +179,11 @@ std::vector<std::string_view> FindMissingEntriesOnThreads(const PaneSnapshot& le
                                Membership::kLacking, threads, control);
 }
 
-unsigned ThreadsForTexts(std::size_t bytes) {
-    // About 30 bytes a line.
-    constexpr std::size_t kParallelFromBytes = kParallelFrom * 30;
-    return bytes < kParallelFromBytes ? 1 : UsableThreads();
-}
-
 std::vector<std::string_view> FindMissingLinesOfTexts(std::string_view left_text,
                                                       std::string_view right_text) {
-    return FindMissingLinesOfTextsOnThreads(left_text, right_text,
-                                            ThreadsForTexts(left_text.size() + right_text.size()));
+    return FindMissingLinesOfTextsOnThreads(
+        left_text, right_text,
+        ThreadsFor(left_text.size() + right_text.size(), kThreadsFromComparedTextBytes));
 }
 
 std::vector<std::string_view> FindMissingLinesOfTextsOnThreads(std::string_view left_text,

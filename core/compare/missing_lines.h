@@ -79,10 +79,6 @@ std::vector<std::string_view> SelectLinesOfTextsOnThreads(std::string_view left_
                                                           const LineSelection& selection,
                                                           unsigned threads);
 
-// How many threads FindMissingLinesOfTexts takes for texts of `bytes` bytes
-// in all.
-unsigned ThreadsForTexts(std::size_t bytes);
-
 // A right text made ready to be searched for the lines of a left text, so
 // that it can be made ready while the left text is still being read; it gives
 // what SelectLinesOfTextsOnThreads gives.

@@ -77,7 +77,7 @@ void AddChunks(LineChunks& chunks, const std::shared_ptr<const ViewedLines>& vie
     const std::size_t first = chunks.size();
     const std::size_t count = (lines.size() + kChunkLines - 1) / kChunkLines;
     chunks.resize(first + count);
-    const unsigned threads = lines.size() < kParallelFrom ? 1 : UsableThreads();
+    const unsigned threads = ThreadsFor(lines.size(), kThreadsFromEntries);
     const std::size_t per_thread = (count + threads - 1) / threads;
     RunOnThreads(threads, [&](unsigned thread) {
         const std::size_t stop = std::min(count, (thread + 1) * per_thread);

@@ -38,7 +38,7 @@ EntryViews PaneSnapshot::Entries() const {
     // A million lines are copied by several threads at once, each its own
     // run of chunks.
     EntryViews entries(count_);
-    const unsigned threads = count_ < kParallelFrom ? 1 : UsableThreads();
+    const unsigned threads = ThreadsFor(count_, kThreadsFromEntries);
     const std::size_t per_thread = (chunks_.size() + threads - 1) / threads;
     RunOnThreads(threads, [&](unsigned thread) {
         const std::size_t begin = std::min(chunks_.size(), thread * per_thread);

@@ -19,7 +19,6 @@ constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
 // Pieces that threads claim; the size of a huge page, so that no two threads
 // fault in the same one.
 constexpr std::size_t kParallelReadPiece = std::size_t{2} << 20;
-constexpr std::size_t kReadOnThreadsFrom = std::size_t{4} << 20;
 
 // Reads from `descriptor` at `offset` until `bytes` is full or the end;
 // returns how many bytes came.
@@ -45,8 +44,8 @@ std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<
 std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
                              std::size_t expected, std::size_t start, WorkControl& control) {
     const std::size_t pieces = (expected + kParallelReadPiece - 1) / kParallelReadPiece;
-    const unsigned threads =
-        expected >= kReadOnThreadsFrom ? std::min<unsigned>(UsableThreads(), pieces) : 1;
+    const auto threads = static_cast<unsigned>(
+        std::min<std::size_t>(ThreadsFor(expected, kThreadsFromTextBytes), pieces));
     std::vector<std::size_t> got(pieces, 0);
     std::atomic<std::size_t> next_piece = 0;
     RunOnThreads(threads, [&](unsigned) {

@@ -12,13 +12,26 @@
 
 namespace quillfen {
 
-// Inputs smaller than this are not worth the threads' start.
-inline constexpr std::size_t kParallelFrom = std::size_t{1} << 16;
-
 // How many threads the process may usefully run: the processors it is
 // allowed on (its affinity: taskset or cgroups on Linux, start /affinity or
 // a job on Windows), at most 16.
 unsigned UsableThreads();
+
+// From how much work on, by what it is counted in, a piece of work is worth
+// the threads' start; below, it runs on the caller's thread alone.
+// Entries of lists: lines to look up, views to copy, chunks to make.
+inline constexpr std::size_t kThreadsFromEntries = std::size_t{1} << 16;
+// Bytes of a text gone through in one pass: read, checked, counted, split.
+inline constexpr std::size_t kThreadsFromTextBytes = std::size_t{4} << 20;
+// Bytes of texts compared where they lie, without lists: as many lines as
+// kThreadsFromEntries, at about 30 bytes a line.
+inline constexpr std::size_t kThreadsFromComparedTextBytes = kThreadsFromEntries * 30;
+
+// The threads a piece of work of `amount` gets, where it is worth threads
+// from `threads_from` on: all usable ones, or one below it.
+inline unsigned ThreadsFor(std::size_t amount, std::size_t threads_from) {
+    return amount < threads_from ? 1 : UsableThreads();
+}
 
 // Runs `work(thread)` for thread = 0 .. threads - 1, each on a thread of its
 // own but the last on the caller's; returns when all are done, rethrowing

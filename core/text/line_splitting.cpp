@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "core/system/threads.h"
-#include "core/text/line_runs.h"
 #include "core/text/trim.h"
 
 namespace quillfen {
 namespace {
 
 constexpr std::size_t kLinesPerProgressStep = 1 << 16;
-// Texts this long are split on every usable processor.
-constexpr std::size_t kSplitOnThreadsFrom = std::size_t{4} << 20;
 
 }  // namespace
 
@@ -58,11 +54,10 @@ std::size_t CountLines(std::string_view text) {
 
 namespace {
 
-LineList SplitOnThisThread(std::string owned_text, std::optional<std::size_t> line_count,
-                           WorkControl& control) {
+LineList SplitOnThisThread(std::string owned_text, std::size_t line_count, WorkControl& control) {
     LineList lines(std::move(owned_text));
     const std::string_view text = lines.text();
-    lines.Reserve(line_count ? *line_count : CountLines(text));
+    lines.Reserve(line_count);
     const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
     ForEachLine(text, [&](std::string_view line) {
         lines.Add(Trim(line));
@@ -99,29 +94,27 @@ std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text) {
     return lines;
 }
 
-LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count,
-                           WorkControl& control) {
-    const unsigned threads = text.size() >= kSplitOnThreadsFrom ? UsableThreads() : 1;
-    if (threads == 1) {
-        return SplitOnThisThread(std::move(text), line_count, control);
+LineList SplitTrimmedLines(std::string text, WorkControl& control) {
+    return SplitTrimmedLines(std::move(text), LineRuns(), control);
+}
+
+LineList SplitTrimmedLines(std::string text, LineRuns runs, WorkControl& control) {
+    runs.CountLines(text);
+    if (runs.size() == 1) {
+        return SplitOnThisThread(std::move(text), runs.LineCount(), control);
     }
     LineList lines(std::move(text));
-    const std::vector<std::string_view> runs = CutIntoLineRuns(lines.text(), threads);
-    std::vector<std::size_t> firsts(threads + 1, 0);
-    RunOnThreads(threads, [&](unsigned run) { firsts[run + 1] = CountLines(runs[run]); });
-    for (unsigned run = 0; run < threads; ++run) {
-        firsts[run + 1] += firsts[run];
-    }
-    lines.Reserve(firsts[threads]);
-    const std::span<std::string_view> slots = lines.AddToFill(firsts[threads]);
+    const std::string_view whole = lines.text();
+    lines.Reserve(runs.LineCount());
+    const std::span<std::string_view> slots = lines.AddToFill(runs.LineCount());
     // The runs are of about one size, so the run on the caller's thread,
     // whose reports the control hears, tells how far all have come.
-    RunOnThreads(threads, [&](unsigned run) {
-        std::size_t at = firsts[run];
-        const std::string_view text = runs[run];
+    runs.OnThreads(whole, [&](unsigned run, std::string_view text) {
+        std::size_t at = runs.FirstLine(run);
         const double size = text.empty() ? 1.0 : static_cast<double>(text.size());
         // A run has a fraction of the lines: told in finer steps.
-        const std::size_t step = std::max<std::size_t>(1, (firsts[run + 1] - firsts[run]) / 64);
+        const std::size_t step =
+            std::max<std::size_t>(1, (runs.FirstLine(run + 1) - runs.FirstLine(run)) / 64);
         std::size_t until_report = step;
         ForEachLine(text, [&](std::string_view line) {
             slots[at++] = Trim(line);

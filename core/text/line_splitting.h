@@ -8,13 +8,13 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/system/work_control.h"
 #include "core/text/line_list.h"
+#include "core/text/line_runs.h"
 
 namespace quillfen {
 
@@ -129,13 +129,15 @@ std::vector<std::string_view> LineViewsOf(std::string_view text);
 std::vector<std::string_view> TrimmedLineViewsOf(std::string_view text);
 
 // The lines of `text` (as ForEachLine splits it), each trimmed, as views into
-// the text, which the list keeps; blank lines stay as empty entries. A long
-// text is split on all usable processors, each run of it counted first so
-// that its lines know their places. A short one is split on the caller's
-// thread, where `line_count`, when the caller has counted the lines already,
-// saves counting them again. `control` hears the share of the text split so
-// far now and then, and stops the split there.
-LineList SplitTrimmedLines(std::string text, std::optional<std::size_t> line_count = std::nullopt,
+// the text, which the list keeps; blank lines stay as empty entries. The
+// text is split by its `runs` (see LineRuns), whose lines are counted first
+// unless they are, each run on its thread, into the places from its first
+// line's number on; a short text has one run, split on the caller's thread.
+// `control` hears the share of the text split so far now and then, and
+// stops the split there.
+LineList SplitTrimmedLines(std::string text, LineRuns runs,
                            WorkControl& control = WorkControl::Unwatched());
+// The same for a text not cut yet.
+LineList SplitTrimmedLines(std::string text, WorkControl& control = WorkControl::Unwatched());
 
 }  // namespace quillfen

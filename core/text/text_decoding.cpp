@@ -13,7 +13,6 @@
 #include <tuple>
 #include <vector>
 
-#include "core/system/threads.h"
 #include "core/text/cp949_table.h"
 #include "core/text/line_runs.h"
 #include "core/text/line_splitting.h"
@@ -448,18 +447,12 @@ DecodedText DecodeLineByLine(std::string_view bytes, bool utf8_by_mark) {
     return decoded;
 }
 
-// IsValidUtf8 over runs of a long text, one a processor: the runs are cut
+// IsValidUtf8 over the runs of a text, each on its thread: the runs are cut
 // after line ends, which no UTF-8 sequence holds.
-bool IsValidUtf8OnThreads(std::string_view bytes) {
-    constexpr std::size_t kOnThreadsFrom = std::size_t{4} << 20;
-    const unsigned threads = bytes.size() >= kOnThreadsFrom ? UsableThreads() : 1;
-    if (threads == 1) {
-        return IsValidUtf8(bytes);
-    }
-    const std::vector<std::string_view> runs = CutIntoLineRuns(bytes, threads);
+bool IsValidUtf8OnRuns(std::string_view bytes, const LineRuns& runs) {
     std::atomic<bool> valid = true;
-    RunOnThreads(threads, [&](unsigned run) {
-        if (!IsValidUtf8(runs[run])) {
+    runs.OnThreads(bytes, [&](unsigned, std::string_view run) {
+        if (!IsValidUtf8(run)) {
             valid = false;
         }
     });
@@ -477,25 +470,49 @@ std::size_t CountLinesWithNul(std::string_view text) {
     return lines;
 }
 
+// The decoded text with the runs that the passes over it share.
+DecodedText WithRuns(DecodedText decoded, LineRuns runs) {
+    decoded.line_runs = std::move(runs);
+    return decoded;
+}
+DecodedText WithRuns(DecodedText decoded) {
+    LineRuns runs(decoded.utf8);
+    return WithRuns(std::move(decoded), std::move(runs));
+}
+
 // A text read in bytes, UTF-8 or CP949, with the lines that hold a NUL byte
-// counted, on threads for a long text: a UTF-16 text not known for one is
-// read so, garbled, and this is how the user hears of it. (No decoded
-// character but NUL holds a zero byte.)
-DecodedText WithLinesWithNulCounted(DecodedText decoded) {
+// counted on its runs: a UTF-16 text not known for one is read so, garbled,
+// and this is how the user hears of it. (No decoded character but NUL holds
+// a zero byte.)
+DecodedText WithLinesWithNulCounted(DecodedText decoded, LineRuns runs) {
     const std::string_view text = decoded.utf8;
-    constexpr std::size_t kOnThreadsFrom = std::size_t{4} << 20;
-    const unsigned threads = text.size() >= kOnThreadsFrom ? UsableThreads() : 1;
-    if (threads == 1) {
-        decoded.lines_with_nul = CountLinesWithNul(text);
-        return decoded;
-    }
-    const std::vector<std::string_view> runs = CutIntoLineRuns(text, threads);
     std::vector<std::size_t> counts(runs.size(), 0);
-    RunOnThreads(threads, [&](unsigned run) { counts[run] = CountLinesWithNul(runs[run]); });
+    runs.OnThreads(text, [&](unsigned run, std::string_view lines) {
+        counts[run] = CountLinesWithNul(lines);
+    });
     for (const std::size_t count : counts) {
         decoded.lines_with_nul += count;
     }
-    return decoded;
+    return WithRuns(std::move(decoded), std::move(runs));
+}
+DecodedText WithLinesWithNulCounted(DecodedText decoded) {
+    LineRuns runs(decoded.utf8);
+    return WithLinesWithNulCounted(std::move(decoded), std::move(runs));
+}
+
+// A text read in bytes, after its mark when it had one: UTF-8 as it stands
+// when it is valid UTF-8 as a whole, checked on the runs that count and split
+// it after; else read line by line (rule 4).
+DecodedText DecodeBytes(std::string owned_bytes, bool utf8_by_mark) {
+    const std::string_view bytes = owned_bytes;
+    LineRuns runs(bytes);
+    if (IsValidUtf8OnRuns(bytes, runs)) {
+        return WithLinesWithNulCounted(
+            {std::move(owned_bytes),
+             utf8_by_mark ? TextEncoding::kUtf8WithBom : TextEncoding::kUtf8},
+            std::move(runs));
+    }
+    return WithLinesWithNulCounted(DecodeLineByLine(bytes, utf8_by_mark));
 }
 
 }  // namespace
@@ -524,35 +541,31 @@ DecodedText DecodeText(std::string owned_bytes) {
     const std::string_view bytes = owned_bytes;
     // UTF-32 LE's mark starts with UTF-16 LE's, so it is looked for first.
     if (bytes.starts_with(kUtf32LittleEndianBom)) {
-        return DecodeWideText<4>(bytes.substr(4), false, TextEncoding::kUtf32LittleEndian);
+        return WithRuns(
+            DecodeWideText<4>(bytes.substr(4), false, TextEncoding::kUtf32LittleEndian));
     }
     if (bytes.starts_with(kUtf32BigEndianBom)) {
-        return DecodeWideText<4>(bytes.substr(4), true, TextEncoding::kUtf32BigEndian);
+        return WithRuns(DecodeWideText<4>(bytes.substr(4), true, TextEncoding::kUtf32BigEndian));
     }
     if (bytes.starts_with(kUtf16LittleEndianBom)) {
-        return DecodeWideText<2>(bytes.substr(2), false, TextEncoding::kUtf16LittleEndian);
+        return WithRuns(
+            DecodeWideText<2>(bytes.substr(2), false, TextEncoding::kUtf16LittleEndian));
     }
     if (bytes.starts_with(kUtf16BigEndianBom)) {
-        return DecodeWideText<2>(bytes.substr(2), true, TextEncoding::kUtf16BigEndian);
+        return WithRuns(DecodeWideText<2>(bytes.substr(2), true, TextEncoding::kUtf16BigEndian));
     }
     if (bytes.starts_with(kUtf8Bom)) {
         // The mark says how the file was saved, not that no line was pasted
         // in from elsewhere: the lines are read by rule 4, in UTF-8 first.
-        if (IsValidUtf8OnThreads(bytes.substr(kUtf8Bom.size()))) {
-            owned_bytes.erase(0, kUtf8Bom.size());
-            return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::kUtf8WithBom});
-        }
-        return WithLinesWithNulCounted(DecodeLineByLine(bytes.substr(kUtf8Bom.size()), true));
+        owned_bytes.erase(0, kUtf8Bom.size());
+        return DecodeBytes(std::move(owned_bytes), true);
     }
     if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
-        return DecodeWideText<2>(
+        return WithRuns(DecodeWideText<2>(
             bytes, *big_endian,
-            *big_endian ? TextEncoding::kUtf16BigEndian : TextEncoding::kUtf16LittleEndian);
+            *big_endian ? TextEncoding::kUtf16BigEndian : TextEncoding::kUtf16LittleEndian));
     }
-    if (IsValidUtf8OnThreads(bytes)) {
-        return WithLinesWithNulCounted({std::move(owned_bytes), TextEncoding::kUtf8});
-    }
-    return WithLinesWithNulCounted(DecodeLineByLine(bytes, false));
+    return DecodeBytes(std::move(owned_bytes), false);
 }
 
 }  // namespace quillfen

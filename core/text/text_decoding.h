@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/line_runs.h"
+
 namespace quillfen {
 
 // How a file's bytes were read as text.
@@ -36,6 +38,10 @@ struct DecodedText {
     // byte, as those of a UTF-16 text that rule 2 did not know for one, or of
     // a file that is no text, do.
     std::size_t lines_with_nul = 0;
+    // The text cut into runs of lines, one a thread, as the check of its
+    // UTF-8 and the count of its lines with NUL bytes went by them; their
+    // lines are counted when the text is to be split.
+    LineRuns line_runs = {};
 };
 
 // Decodes a whole file's bytes into UTF-8. The rules, in order:

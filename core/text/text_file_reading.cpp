@@ -20,10 +20,9 @@ DecodedText ReadDecodedText(FileReading file, WorkControl& control) {
     return decoded;
 }
 
-TextFileLines SplitDecodedText(DecodedText text, std::optional<std::size_t> line_count,
-                               WorkControl& control) {
-    return {SplitTrimmedLines(std::move(text.utf8), line_count, control), text.encoding,
-            text.lines_in_other_encoding, text.damaged_lines, text.lines_with_nul};
+TextFileLines SplitDecodedText(DecodedText text, WorkControl& control) {
+    return {SplitTrimmedLines(std::move(text.utf8), std::move(text.line_runs), control),
+            text.encoding, text.lines_in_other_encoding, text.damaged_lines, text.lines_with_nul};
 }
 
 }  // namespace quillfen

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 
 #include "core/system/file_reading.h"
 #include "core/system/work_control.h"
@@ -29,10 +28,9 @@ struct TextFileLines {
 DecodedText ReadDecodedText(FileReading file, WorkControl& control = WorkControl::Unwatched());
 
 // The lines of `text`, each trimmed, blank lines kept as empty entries, in
-// order, with what its decoding found (see SplitTrimmedLines, which takes
-// `line_count` and `control`).
-TextFileLines SplitDecodedText(DecodedText text,
-                               std::optional<std::size_t> line_count = std::nullopt,
-                               WorkControl& control = WorkControl::Unwatched());
+// order, split by the runs that its decoding cut, their lines counted unless
+// the caller has counted them, with what the decoding found (see
+// SplitTrimmedLines, which takes `control`).
+TextFileLines SplitDecodedText(DecodedText text, WorkControl& control = WorkControl::Unwatched());
 
 }  // namespace quillfen

@@ -27,12 +27,12 @@ LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
         quillfen::WorkControl reading = control.Part(0.0, read_share);
         quillfen::DecodedText text = quillfen::ReadDecodedText(std::move(file), reading);
         // Counted before the split, which makes a view of every line: a file
-        // of short lines costs the views many times its size.
-        const std::size_t lines = quillfen::CountLines(text.utf8);
-        RefuseLinesPaneCannotHold(name, lines, text.utf8.size(), available);
+        // of short lines costs the views many times its size. The count is
+        // the split's.
+        text.line_runs.CountLines(text.utf8);
+        RefuseLinesPaneCannotHold(name, text.line_runs.LineCount(), text.utf8.size(), available);
         quillfen::WorkControl splitting = control.Part(read_share, progress_share);
-        quillfen::TextFileLines read =
-            quillfen::SplitDecodedText(std::move(text), lines, splitting);
+        quillfen::TextFileLines read = quillfen::SplitDecodedText(std::move(text), splitting);
         LoadedFile loaded;
         loaded.encoding = DescribeEncoding(read.encoding, read.lines_in_other_encoding,
                                            read.damaged_lines, read.lines_with_nul);

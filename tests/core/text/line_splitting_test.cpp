@@ -150,7 +150,7 @@ TEST(SplitTrimmedLinesTest, ALongTextReportsItsProgressAsItGoes) {
         EXPECT_EQ(std::this_thread::get_id(), caller);
         heard.push_back(done);
     });
-    const LineList lines = SplitTrimmedLines(text, std::nullopt, control);
+    const LineList lines = SplitTrimmedLines(text, control);
     EXPECT_EQ(lines.lines().front(), "홍길동 목록");
     ASSERT_GT(heard.size(), 4u) << "progress heard only at the end";
     EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()));
@@ -158,8 +158,11 @@ TEST(SplitTrimmedLinesTest, ALongTextReportsItsProgressAsItGoes) {
     EXPECT_DOUBLE_EQ(heard.back(), 1.0);
 }
 
-TEST(SplitTrimmedLinesTest, TakesALineCountAlreadyFound) {
-    EXPECT_THAT(SplitTrimmedLines(" a \nb\n", 2).lines(), ElementsAreArray({"a", "b"}));
+TEST(SplitTrimmedLinesTest, TakesTheRunsAlreadyCounted) {
+    const std::string text = " a \nb\n";
+    LineRuns runs(text);
+    runs.CountLines(text);
+    EXPECT_THAT(SplitTrimmedLines(text, runs).lines(), ElementsAreArray({"a", "b"}));
 }
 
 TEST(SplitTrimmedLinesTest, FindsLineEndsAtEveryPositionOfLongLines) {
@@ -192,7 +195,7 @@ TEST(SplitTrimmedLinesTest, ReportsProgressUpToTheWholeText) {
         last = done;
         ++reports;
     });
-    const auto lines = SplitTrimmedLines(text, std::nullopt, control);
+    const auto lines = SplitTrimmedLines(text, control);
     EXPECT_EQ(lines.size(), 200000u);
     EXPECT_GT(reports, 1);
 }

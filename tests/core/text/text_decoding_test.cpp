@@ -1,4 +1,5 @@
 #include "core/text/text_decoding.h"
+#include "core/text/line_splitting.h"
 #include "core/text/utf8_validation.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,9 @@ TEST_P(DecodingTest, DecodesByTheRules) {
     EXPECT_EQ(decoded.lines_in_other_encoding, c.expected_lines_in_other);
     EXPECT_EQ(decoded.damaged_lines, c.expected_damaged_lines);
     EXPECT_EQ(decoded.lines_with_nul, c.expected_lines_with_nul);
+    LineRuns runs = decoded.line_runs;
+    runs.CountLines(decoded.utf8);
+    EXPECT_EQ(runs.LineCount(), CountLines(decoded.utf8));
 }
 
 using namespace std::string_literals;
@@ -314,6 +318,47 @@ TEST(DecodingTest, LongTextsAreCheckedWhole) {
     EXPECT_NE(decoded.utf8, broken);
     EXPECT_EQ(decoded.utf8.substr(0, 1000), text.substr(0, 1000));
 }
+
+// A long text of every kind comes with its runs: together they are the
+// decoded text, each starts a line, and each knows its first line's number.
+struct LongTextCase {
+    const char* name;
+    std::string line;
+    std::string mark;
+};
+
+class DecodedRunsTest : public ::testing::TestWithParam<LongTextCase> {};
+
+TEST_P(DecodedRunsTest, NumberEachRunByItsFirstLine) {
+    const LongTextCase& c = GetParam();
+    std::string bytes = c.mark;
+    while (bytes.size() < (std::size_t{9} << 20)) {
+        bytes += c.line;
+    }
+    const DecodedText decoded = DecodeText(bytes);
+    const std::string_view text = decoded.utf8;
+    LineRuns runs = decoded.line_runs;
+    runs.CountLines(text);
+    std::size_t at = 0;
+    for (unsigned run = 0; run < runs.size(); ++run) {
+        const std::string_view lines = runs.Run(text, run);
+        ASSERT_EQ(lines.data(), text.data() + at) << "run " << run;
+        EXPECT_TRUE(at == 0 || text[at - 1] == '\n') << "run " << run;
+        EXPECT_EQ(runs.FirstLine(run), CountLines(text.substr(0, at))) << "run " << run;
+        at += lines.size();
+    }
+    EXPECT_EQ(at, text.size());
+    EXPECT_EQ(runs.LineCount(), CountLines(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, DecodedRunsTest,
+    ::testing::Values(LongTextCase{"Utf8", "홍길동 목록\r\n", ""},
+                      LongTextCase{"Utf8WithBom", "홍길동 목록\n", "\xEF\xBB\xBF"},
+                      LongTextCase{"Cp949", "\xC8\xAB\xB1\xE6\xB5\xBF \xB8\xF1\xB7\xCF\r\n", ""},
+                      LongTextCase{"Utf16LittleEndian", "\x5C\xD5\x00\xAE\x0D\x00\x0A\x00"s,
+                                   "\xFF\xFE"}),
+    [](const ::testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quillfen

@@ -56,7 +56,9 @@ TEST(TextFileLinesTest, ProgressRisesToTheWholeFileAndTheLinesCountedFirstSplit)
     EXPECT_EQ(reports.back(), 1.0);
     const std::size_t counted = CountLines(decoded.utf8);
     EXPECT_EQ(counted, 300000u);
-    const TextFileLines read = SplitDecodedText(std::move(decoded), counted);
+    decoded.line_runs.CountLines(decoded.utf8);
+    EXPECT_EQ(decoded.line_runs.LineCount(), counted);
+    const TextFileLines read = SplitDecodedText(std::move(decoded));
     ASSERT_EQ(read.lines.size(), 300000u);
     EXPECT_EQ(read.lines[read.lines.size() - 1], "줄 299999");
 }
