@@ -12,9 +12,9 @@ enum class LetterCase { kCounts, kIgnored };
 // `line` under full Unicode case folding, the default one (not the Turkic
 // one): "Straße" and "STRASSE" both become "strasse", "ΣΊΣΥΦΟΣ" and
 // "σίσυφος" both "σίσυφοσ"; Hangul and full-width letters' width stay as they
-// are. `line` itself when folding leaves it so, which a line of small ASCII
-// letters and Hangul syllables is known to at a glance; else made in `out`,
-// whose room is reused.
+// are. `line` itself when folding leaves a line of ASCII, characters of two
+// bytes (Latin, Greek, Cyrillic...) and Hangul syllables so; else made in
+// `out`, whose room is reused.
 std::string_view CaseFolded(std::string_view line, std::string& out);
 
 // The line hash (HashLine) of `line` case-folded.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/casemap.h>
+#include <unicode/unistr.h>
+
+#include <cstdint>
 #include <string>
 
 #include "tests/support/icu_folding.h"
@@ -59,6 +63,45 @@ TEST(CaseFoldedTest, ALongLineIsFoldedWholeAcrossItsPieces) {
     }
     std::string out;
     EXPECT_EQ(CaseFolded(line, out), FoldedByIcu(line));
+}
+
+// Each character of one or two bytes, alone and amid others (ASCII runs
+// long enough to be folded eight bytes at a time, Hangul, Greek), as ICU
+// folds it.
+TEST(CaseFoldedTest, FoldsEveryCharacterOfOneOrTwoBytesAsIcu) {
+    for (char32_t c = 0; c < 0x800; ++c) {
+        std::string character;
+        icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(character);
+        for (const std::string& line :
+             {character, "ABCDEFGHIJ" + character + "가Z", "Σ" + character + character + "ß",
+              character + "QRSTUVWXYZ@[`{"}) {
+            std::string out;
+            ASSERT_EQ(CaseFolded(line, out), FoldedByIcu(line))
+                << "U+" << std::hex << static_cast<std::uint32_t>(c);
+            ASSERT_EQ(HashCaseFolded(line, 7), HashCaseFolded(FoldedByIcu(line), 7))
+                << "U+" << std::hex << static_cast<std::uint32_t>(c);
+        }
+    }
+}
+
+// Bytes that are no UTF-8 character (a lone continuation byte, a sequence
+// cut short or too long, a surrogate) go to ICU's own folding, as they did.
+TEST(CaseFoldedTest, BytesThatAreNoCharacterFoldAsIcuFoldsThem) {
+    for (const std::string line :
+         {"\x80", "Ab\xCE", "\xCE\xA3\xCE", "\xC0\xAF", "\xC1\x81", "\xED\xA0\x80", "\xEA\xB0",
+          "ABCDEFGH\xFF", "\xF4\x90\x80\x80"}) {
+        char folded[64];
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t length = icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, line.data(),
+                                                           static_cast<std::int32_t>(line.size()),
+                                                           folded, sizeof folded, nullptr, status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        std::string out;
+        EXPECT_EQ(CaseFolded(line, out),
+                  std::string_view(folded, static_cast<std::size_t>(length)));
+        EXPECT_TRUE(
+            SameCaseFolded(line, std::string_view(folded, static_cast<std::size_t>(length))));
+    }
 }
 
 TEST(CaseFoldedTest, DifferentLinesStayDifferent) {
