@@ -12,7 +12,9 @@
 # against ours, and checks that the outputs agree (sort | comm answers in
 # sorted order without duplicates, so it is only compared as a sorted set;
 # --common and --unique are held against awk's answers to the same
-# questions, and every --ignore-case run must give what --missing gives).
+# questions, and every --ignore-case run must give what --missing gives; so
+# must --ignore-case on the lists of Greek, Cyrillic and accented Latin words
+# with one line of B in five in capitals, beside --missing on them).
 # A run over 60 s is stopped and reported as such. The lists are first
 # trimmed and stripped of blank lines, so that every tool's rules give the
 # same answer. ripgrep is no peer: Debian 12's `rg -Fxvf` prints every left
@@ -33,7 +35,7 @@ peers="$root/build/bench-peers"
 for tool in gawk mawk; do
   command -v "$tool" > /dev/null || { echo "$tool is missing: bash scripts/install-deps.sh --tests" >&2; exit 1; }
 done
-[[ -f "$data/a_$size.txt" && -f "$data/b_${size}_cased.txt" ]] ||
+[[ -f "$data/a_$size.txt" && -f "$data/b_${size}_cased.txt" && -f "$data/b_${size}_words_capitals.txt" ]] ||
   python3 "$root/bench/make_lists.py" "$data" --sizes "$size"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -43,9 +45,16 @@ sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$data/a_$size.txt"
 sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_$size.txt" > "$b"
 b_cased="$out/b_cased.txt"
 sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_${size}_cased.txt" > "$b_cased"
-# What --common and --unique must answer, from awk.
+words_a="$out/words_a.txt"
+words_b="$out/words_b.txt"
+words_capitals="$out/words_capitals.txt"
+sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$data/a_${size}_words.txt" > "$words_a"
+sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_${size}_words.txt" > "$words_b"
+sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' "$data/b_${size}_words_capitals.txt" > "$words_capitals"
+# What --common and --unique must answer, from awk; and --missing on the words.
 LC_ALL=C mawk 'NR==FNR{a[$0];next} ($0 in a)' "$b" "$a" > "$out/common.expected"
 LC_ALL=C mawk 'NR==FNR{a[$0];next} !($0 in a) && !seen[$0]++' "$b" "$a" > "$out/unique.expected"
+LC_ALL=C mawk 'NR==FNR{a[$0];next} !($0 in a)' "$words_b" "$words_a" > "$out/words.expected"
 
 python_program='import sys
 right = set(open(sys.argv[2], encoding="utf-8").read().splitlines())
@@ -57,7 +66,7 @@ python_casefold_program='import sys
 right = set(line.casefold() for line in open(sys.argv[2], encoding="utf-8").read().splitlines())
 sys.stdout.writelines(line + "\n" for line in open(sys.argv[1], encoding="utf-8").read().splitlines() if line.casefold() not in right)'
 awk_program='NR==FNR{a[$0];next} !($0 in a)'
-all_tools="quillfen quillfen_1core quillfen_common quillfen_unique quillfen_ignore_case quillfen_ignore_case_1core quillfen_ignore_case_cased python_casefold floor floor_1core duckdb gawk mawk python_bytes python grep sort_comm"
+all_tools="quillfen quillfen_1core quillfen_common quillfen_unique quillfen_ignore_case quillfen_ignore_case_1core quillfen_ignore_case_cased quillfen_words quillfen_words_ignore_case quillfen_words_1core quillfen_words_ignore_case_1core python_casefold floor floor_1core duckdb gawk mawk python_bytes python grep sort_comm"
 # TOOLS="quillfen floor" runs only those (quillfen always, as the others' measure).
 read -ra tools <<< "quillfen ${TOOLS:-$all_tools}"
 declare -A seen_tool=()
@@ -85,6 +94,10 @@ declare -A commands=(
   [quillfen_ignore_case]="'$driver' --missing --ignore-case '$a' '$b'"
   [quillfen_ignore_case_1core]="taskset -c 0 '$driver' --missing --ignore-case '$a' '$b'"
   [quillfen_ignore_case_cased]="'$driver' --missing --ignore-case '$a' '$b_cased'"
+  [quillfen_words]="'$driver' --missing '$words_a' '$words_b'"
+  [quillfen_words_ignore_case]="'$driver' --missing --ignore-case '$words_a' '$words_capitals'"
+  [quillfen_words_1core]="taskset -c 0 '$driver' --missing '$words_a' '$words_b'"
+  [quillfen_words_ignore_case_1core]="taskset -c 0 '$driver' --missing --ignore-case '$words_a' '$words_capitals'"
   [python_casefold]="python3 -c '$python_casefold_program' '$a' '$b_cased'"
   [floor]="'$floor' '$a' '$b'"
   [floor_1core]="taskset -c 0 '$floor' '$a' '$b' 1"
@@ -132,6 +145,7 @@ for tool in "${tools[@]}"; do
   case $tool in
     quillfen_common) expected="$out/common.expected" ;;
     quillfen_unique) expected="$out/unique.expected" ;;
+    quillfen_words*) expected="$out/words.expected" ;;
     *) expected="$out/quillfen.out" ;;
   esac
   if [[ $tool == sort_comm ]]; then
