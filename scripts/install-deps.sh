@@ -10,9 +10,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# What starting the program needs besides its build (the package's Depends and
-# Recommends), and dpkg-dev to check the build's needs against debian/control.
-packages=(dpkg-dev qt6-qpa-plugins libqt6svg6 qt6-translations-l10n fonts-nanum)
+# dpkg-dev, to check what is needed against debian/control. What starting the
+# program needs besides its build is the package's own Depends and Recommends,
+# read from debian/control below.
+packages=(dpkg-dev)
 tests=false
 windows=false
 for option in "$@"; do
@@ -29,7 +30,7 @@ done
 if $tests; then
   packages+=(
     git clang clang-format clang-tidy python3 time
-    libbenchmark-dev libclang-rt-14-dev
+    libbenchmark-dev libclang-rt-dev clang-format-19
     xvfb xdotool imagemagick x11-utils file
     devscripts lintian fakeroot appstream desktop-file-utils man-db mandoc
     bash-completion zsh gawk libxxhash-dev
@@ -56,11 +57,26 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-build_needs_met() {
-  command -v dpkg-checkbuilddeps >/dev/null && (cd "$root" && dpkg-checkbuilddeps 2>/dev/null)
+# The package's Depends and Recommends in debian/control, as one list of
+# dependencies with their alternatives and versions (which differ between
+# Debian releases), less the substitution variables, which the package's build
+# fills in from what it links.
+run_needs=$(awk '
+  /^Package:/ { binary = 1 }
+  /^[^ \t]/ {
+    field = binary && /^(Depends|Recommends):/
+    if (field) { sub(/^[A-Za-z]+:/, ""); printf "%s", (fields++ ? ", " : "") }
+  }
+  field { printf "%s", $0 }' "$root/debian/control" |
+  sed -E 's/\$\{[^}]*\}//g; s/[[:space:]]+/ /g; s/( ?,)+/,/g; s/^[ ,]+|[ ,]+$//g')
+# checks_out DEPENDENCIES: whether the installed packages satisfy them.
+checks_out() {
+  command -v dpkg-checkbuilddeps >/dev/null && (cd "$root" && dpkg-checkbuilddeps "$@" 2>/dev/null)
 }
+build_needs_met() { checks_out; }
+run_needs_met() { checks_out -d "$run_needs" -c ''; }
 
-if ((${#missing[@]} > 0)) || ! build_needs_met; then
+if ((${#missing[@]} > 0)) || ! build_needs_met || ! run_needs_met; then
   if [[ $(id -u) -eq 0 ]]; then sudo_cmd=(); else sudo_cmd=(sudo); fi
   apt_get=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive
     apt-get -o DPkg::Lock::Timeout=600 -y -q --no-install-recommends)
@@ -72,5 +88,9 @@ if ((${#missing[@]} > 0)) || ! build_needs_met; then
   if ! build_needs_met; then
     echo "Installing the build dependencies of $root/debian/control"
     "${apt_get[@]}" build-dep "$root"
+  fi
+  if ! run_needs_met; then
+    echo "Installing what the package depends on and recommends: $run_needs"
+    "${apt_get[@]}" satisfy "$run_needs"
   fi
 fi
