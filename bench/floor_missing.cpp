@@ -31,7 +31,7 @@ namespace {
 
 std::string_view Map(const char* path) {
     const int descriptor = ::open(path, O_RDONLY);
-    struct stat status {};
+    struct stat status = {};
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
         std::perror(path);
         std::exit(2);

@@ -12,8 +12,12 @@ bash scripts/install-deps.sh --tests
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=C.UTF-8
 
-# Formatting is part of the build: every source must be as clang-format writes it.
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# Formatting is part of the build: every source must be as clang-format writes
+# it, both the release's own (14 on Debian 12, 19 on Debian 13) and 19, which
+# both releases have, so that a developer on either leaves the code as it is.
+for formatter in clang-format clang-format-19; do
+  git ls-files -z '*.cpp' '*.h' | xargs -0 "$formatter" --dry-run --Werror
+done
 
 cmake --preset release
 cmake --build --preset release

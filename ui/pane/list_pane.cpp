@@ -73,17 +73,16 @@ void ListPane::setPlainText(const QString& text) {
 }
 
 void ListPane::ReplaceAll(const std::function<void()>& fill) {
-    Edit(
-        [&]() -> std::optional<EditRange> {
-            return EditRange{{}, list_.End()};
-        },
-        [&] {
-            list_.Clear();
-            fill();
-            history_.Clear();
-            top_ = {};
-            return TextPosition{};
-        });
+    const auto everything = [&]() -> std::optional<EditRange> {
+        return EditRange{{}, list_.End()};
+    };
+    Edit(everything, [&] {
+        list_.Clear();
+        fill();
+        history_.Clear();
+        top_ = {};
+        return TextPosition{};
+    });
 }
 
 QString ListPane::toPlainText() const {

@@ -30,7 +30,7 @@ OpenedForReading OpenFile(const std::filesystem::path& path, int flags, bool str
         ThrowLastError(FileOperation::kOpen, path);
     }
     SystemFile file(descriptor, path);
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(descriptor, &status) != 0) {
         ThrowLastError(FileOperation::kOpen, path);
     }
@@ -106,7 +106,7 @@ void CreateDirectoryIfMissing(const std::filesystem::path& directory) {
 }
 
 std::uint64_t FileSize(const SystemFile& file) {
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.descriptor(), &status) != 0) {
         ThrowLastError(FileOperation::kRead, file.path());
     }
@@ -122,7 +122,7 @@ char ByteAt(const SystemFile& file, std::uint64_t offset) {
 }
 
 DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path) {
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(descriptor, &status) != 0) {
         ThrowLastError(FileOperation::kRead, path);
     }
@@ -134,7 +134,7 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
 }
 
 bool IsOnPseudoFileSystem(int descriptor) {
-    struct statfs system {};
+    struct statfs system = {};
     if (::fstatfs(descriptor, &system) != 0) {
         return false;
     }
@@ -198,7 +198,7 @@ void SyncToDisk(const SystemFile& file) {
 
 void TakeBackLastBytesWritten(const SystemFile& file, std::size_t bytes) {
     const off_t our_end = ::lseek(file.descriptor(), 0, SEEK_CUR);
-    struct stat status {};
+    struct stat status = {};
     if (our_end >= static_cast<off_t>(bytes) && ::fstat(file.descriptor(), &status) == 0 &&
         status.st_size == our_end) {
         [[maybe_unused]] const int ignored =

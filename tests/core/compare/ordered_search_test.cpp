@@ -109,8 +109,8 @@ TEST(SendFoundInOrderTest, ARunThatFindsMoreThanABatchHandsItOnInItsTurn) {
 
 TEST(SendFoundInOrderTest, NothingFoundIsNothingSent) {
     CheckingSink sink;
-    SendFoundInOrder(
-        Numbers(1000), 4, [](std::string_view, auto&&) {}, sink, 64);
+    const auto find_nothing = [](std::string_view, auto&&) {};
+    SendFoundInOrder(Numbers(1000), 4, find_nothing, sink, 64);
     SendFoundInOrder("", 4, EveryNth(1), sink);
     EXPECT_EQ(sink.batches(), 0u);
 }
