@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/program_entry.h"
+#include "app/utf8_switch_notice.h"
 #include "app/window_program.h"
 #include "core/system/standard_streams.h"
 #include "words/file_name.h"
@@ -11,7 +12,8 @@ int main(int argc, char* argv[]) {
     quillfen::OpenClosedStandardDescriptors();
     // Qt's core only: the windowless commands need no display, and do not
     // even load the window toolkit; the window is another program.
-    QCoreApplication application(argc, argv);
+    const QCoreApplication application =
+        MakeWithoutUtf8SwitchNotice([&] { return QCoreApplication(argc, argv); });
     NameApplication();
     // Before the command line is read, so that its help and errors follow
     // the language too.

@@ -3,6 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/program_entry.h"
+#include "app/utf8_switch_notice.h"
 #include "core/system/standard_streams.h"
 #include "ui/U_Main.h"
 #include "words/file_name.h"
@@ -15,9 +16,13 @@ int main(int argc, char* argv[]) {
     // Without a display Qt's window toolkit would abort: the core then
     // answers what needs no window, and refuses the window.
     const bool display = HasDisplay();
-    std::unique_ptr<QCoreApplication> application =
-        display ? std::make_unique<QApplication>(argc, argv)
-                : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> application =
+        MakeWithoutUtf8SwitchNotice([&]() -> std::unique_ptr<QCoreApplication> {
+            if (display) {
+                return std::make_unique<QApplication>(argc, argv);
+            }
+            return std::make_unique<QCoreApplication>(argc, argv);
+        });
     NameApplication();
     // The Wayland app id, by which the desktop ties the window to its
     // launcher and icon; under X11 the class "Quillfen" (StartupWMClass).

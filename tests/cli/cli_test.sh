@@ -335,6 +335,31 @@ if [[ -r /usr/share/qt6/translations/qtbase_ko.qm ]]; then
   tally "Qt's parser in English" ended_with 2 "quillfen: Unknown option"
 fi
 
+# Under any locale, installed or not, of UTF-8 or of another character set,
+# standard error holds only what the program means to say: nothing after a
+# good run, its one message (and the hint of the help) after a bad one.
+only_its_own_words() {
+  [[ $status == "$1" ]] && if [[ -z $2 ]]; then [[ ! -s err ]]; else
+    [[ $(head -n 1 err) == "quillfen: "* && $(wc -l < err) -le $2 ]]
+  fi
+}
+for locale in C POSIX C.UTF-8 ko_KR.UTF-8 ko_KR.EUC-KR no_SUCH.UTF-8; do
+  env LC_ALL=$locale "$program" -m left.txt right-cp949.txt > out 2> err
+  status=$?
+  tally "nothing on standard error under $locale" only_its_own_words 1 ""
+  env LC_ALL=$locale "$program" -m no-such.txt all.txt > out 2> err
+  status=$?
+  tally "only the error on standard error under $locale" only_its_own_words 2 1
+  env LC_ALL=$locale "$program" -m left.txt > out 2> err
+  status=$?
+  tally "only the usage error on standard error under $locale" only_its_own_words 2 2
+  # And what Qt has to say of a real fault still shows.
+  # (Qt ends the program then, which the shell would report.)
+  { env LC_ALL=$locale QT_QPA_PLATFORM=nonesuch "$program" > out 2> err; } 2> /dev/null
+  tally "Qt's error of a missing platform shows under $locale" \
+    grep -q 'Could not find the Qt platform plugin "nonesuch"' err
+done
+
 # The shell completions: bash's offers the options and then files; zsh's
 # at least reads. Skipped where the shells' completion systems are missing.
 if [[ -r /usr/share/bash-completion/bash_completion ]]; then
