@@ -48,10 +48,16 @@ get_filename_component(icu_bin ${ICU_INCLUDE_DIR}/../bin ABSOLUTE)
 string(REGEX MATCH "^[0-9]+" icu_major ${ICU_VERSION})
 install(FILES ${icu_bin}/icuuc${icu_major}.dll ${icu_bin}/icudt${icu_major}.dll DESTINATION .)
 install(FILES ${QUILLFEN_QT_PLUGIN_DIR}/platforms/qwindows.dll DESTINATION plugins/platforms)
-install(FILES ${QUILLFEN_QT_PLUGIN_DIR}/styles/qwindowsvistastyle.dll DESTINATION plugins/styles)
+# The Windows styles (the plugin's name changes between Qt releases).
+file(GLOB style_plugins ${QUILLFEN_QT_PLUGIN_DIR}/styles/*.dll)
+if(NOT style_plugins)
+  message(FATAL_ERROR "No style plugin in ${QUILLFEN_QT_PLUGIN_DIR}/styles")
+endif()
+install(FILES ${style_plugins} DESTINATION plugins/styles)
 install(FILES windows/qt.conf DESTINATION .)
-# Qt's own words in Korean (its dialogs' buttons, the file chooser's).
-install(FILES /usr/share/qt6/translations/qtbase_ko.qm DESTINATION translations)
+# Qt's own words in Korean (its dialogs' buttons, the file chooser's), made
+# from the same Qt release's translations as the DLLs.
+install(FILES ${qt_root}/translations/qtbase_ko.qm DESTINATION translations)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 configure_file(windows/README-Windows.txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY
   NEWLINE_STYLE WIN32)

@@ -34,9 +34,10 @@ version_runs() {
 
 "$wine_sh" "$setup" /S
 wineserver --wait
-for file in quillfen.exe quillfen-window.exe uninstall.exe Qt6Core.dll Qt6Widgets.dll icuuc72.dll \
-  icudt72.dll libstdc++-6.dll qt.conf plugins/platforms/qwindows.dll translations/qtbase_ko.qm; do
-  check "installed $file" test -f "$folder/$file"
+# ICU's files by any version.
+for file in quillfen.exe quillfen-window.exe uninstall.exe Qt6Core.dll Qt6Widgets.dll 'icuuc*.dll' \
+  'icudt*.dll' libstdc++-6.dll qt.conf plugins/platforms/qwindows.dll translations/qtbase_ko.qm; do
+  check "installed $file" compgen -G "$folder/$file"
 done
 check "a Start-menu entry" test -f "$shortcut"
 check "the entry starts in the user's Documents" starts_in_documents
