@@ -6,12 +6,14 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QShortcut>
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <optional>
 
+#include "core/compare/missing_lines.h"
 #include "core/log/daily_log.h"
 #include "core/system/memory_room.h"
 #include "ui/click_notifier.h"
@@ -105,6 +107,12 @@ TFrm_Main::TFrm_Main(FileOpener open, QWidget* parent)
     }
     AcceptDroppedFiles(Memo1->viewport(), *Memo1, *ProgressBar1);
     AcceptDroppedFiles(Memo2->viewport(), *Memo2, *ProgressBar2);
+    // A table of lines that the right pane no longer holds gives its room back.
+    connect(Memo2, &ListPane::textChanged, this, [this] {
+        if (right_table_ && right_table_->right().version() != Memo2->list().version()) {
+            right_table_.reset();
+        }
+    });
 }
 
 void TFrm_Main::BindComparisonKeys() {
@@ -139,6 +147,9 @@ bool TFrm_Main::CanMove(State from, State to) {
             // pane, or closing.
             return next_request || to == State::kComparing || to == State::kClosed;
         case State::kLoading:
+            // The right pane's table, once its last waiting file is in.
+            return next_request || to == State::kPreparingRight || to == State::kClosed;
+        case State::kPreparingRight:
             return next_request || to == State::kClosed;
         case State::kComparing:
             // The result shows and goes to the log; or the comparison failed.
@@ -272,9 +283,35 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
                 notice_->Announce(
                     tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
             });
+            if (&pane == Memo2 && !LoadWaitsFor(pane) && state_ == State::kLoading) {
+                PrepareRightTable();
+            }
         },
         [&indicator](double fraction) { ShowProgress(indicator, fraction); });
     return true;
+}
+
+bool TFrm_Main::LoadWaitsFor(const ListPane& pane) const {
+    return std::any_of(waiting_loads_.begin(), waiting_loads_.end(),
+                       [&](const WaitingLoad& load) { return load.pane == &pane; });
+}
+
+void TFrm_Main::PrepareRightTable() {
+    MoveTo(State::kPreparingRight);
+    right_table_.reset();
+    jobs_->Start<std::shared_ptr<const quillfen::RightEntryTable>>(
+        QStringLiteral("right table"),
+        [right = quillfen::PaneSnapshot(Memo2->list())](quillfen::WorkControl& control) {
+            return MakeRightEntryTable(right, control);
+        },
+        [this](const auto& outcome) {
+            RunReportingErrors(this, [&] {
+                std::shared_ptr<const quillfen::RightEntryTable> table = outcome();
+                if (table->right().version() == Memo2->list().version()) {
+                    right_table_ = std::move(table);
+                }
+            });
+        });
 }
 
 void TFrm_Main::Memo1Click() {
@@ -293,10 +330,15 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     // The panes as they stand at the click.
     quillfen::PaneSnapshot left(Memo1->list());
     quillfen::PaneSnapshot right(Memo2->list());
+    // The right pane's table, where it was made of the pane as it stands.
+    if (right_table_ && right_table_->right().version() != right.version()) {
+        right_table_.reset();
+    }
     jobs_->Start<FoundMissingLines>(
         QStringLiteral("comparison"),
-        [left = std::move(left), right](quillfen::WorkControl& control) {
-            return FindMissingLinesOfSnapshots(left, right, control);
+        [left = std::move(left), right, table = right_table_](quillfen::WorkControl& control) {
+            return table ? FindMissingLinesInTable(left, *table, control)
+                         : FindMissingLinesOfSnapshots(left, right, control);
         },
         [this, right](const auto& outcome) {
             RunReportingErrors(this, [&] {

@@ -4,12 +4,17 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/pane/pane_snapshot.h"
 #include "core/system/file_reading.h"
 #include "ui/wait_cursor.h"
 #include "ui_U_Main.h"
+
+namespace quillfen {
+class RightEntryTable;
+}  // namespace quillfen
 
 class JobRunner;
 class ResultMarks;
@@ -63,6 +68,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     enum class State {
         kIdle,               // nothing runs: the panes take edits, clicks and files
         kLoading,            // a file is checked, read and appended to its pane
+        kPreparingRight,     // the right pane's lines, loaded, are made ready to be compared with
         kComparing,          // the left lines that the right pane lacks are found
         kWritingLog,         // the result is appended to the daily log
         kMarkingNearMisses,  // the result's near misses are found and marked
@@ -97,6 +103,12 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // (no such file), having said so.
     bool StartLoad(const WaitingLoad& load);
 
+    // After the right pane's last waiting load: the table of its lines that
+    // the comparison searches, made as a job and kept while the pane stays
+    // as it is.
+    void PrepareRightTable();
+    bool LoadWaitsFor(const ListPane& pane) const;
+
     // The comparison's steps, each a job started by the one before.
     void FindMissingLinesIntoResult();
     void AppendResultToDailyLog(const quillfen::PaneSnapshot& result,
@@ -115,6 +127,8 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     ResultMarks* result_marks_;
     ScreenReaderNotice* notice_;
     std::deque<WaitingLoad> waiting_loads_;
+    // The right pane's table, for the version of it that it was made of.
+    std::shared_ptr<const quillfen::RightEntryTable> right_table_;
     State state_ = State::kIdle;
     std::optional<WaitCursor> wait_cursor_;
 };

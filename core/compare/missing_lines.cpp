@@ -42,6 +42,42 @@ bool CanMatch(std::string_view entry) {
     return !entry.empty() && !IsTrimmedByte(entry.front()) && !IsTrimmedByte(entry.back());
 }
 
+// Puts thread `me`'s share of `right`'s entries, those that can match, into
+// `table`, found again by their places; `table` has room for them all and
+// its pages are handed out. Stops, throwing WorkStopped, between runs once
+// `control` is to stop.
+template <typename Entries, typename Keys>
+void InsertShare(LineTable<Keys>& table, const Entries& right, const TeamThread& me,
+                 const WorkControl& control) {
+    table.Insert([&](auto&& emit) {
+        ForEachOfShareInRuns(right, me.index(), me.count(), control,
+                             [&](std::string_view entry, const PaneSnapshot::Place& place) {
+                                 if (CanMatch(entry)) {
+                                     emit(entry, table.keys().RefOf(place));
+                                 }
+                             });
+    });
+}
+
+// Thread `me`'s share of the entries of `left`, trimmed, that `table` lacks
+// or holds, as `wanted` says, in order, into `part`.
+template <typename Entries, typename Keys>
+void PickShare(const LineTable<Keys>& table, const Entries& left, Membership wanted,
+               const TeamThread& me, const WorkControl& control,
+               std::vector<std::string_view>& part) {
+    table.ForEachPicked(
+        [&](auto&& emit) {
+            ForEachOfShareInRuns(left, me.index(), me.count(), control,
+                                 [&](std::string_view entry, const PaneSnapshot::Place&) {
+                                     const std::string_view line = Trim(entry);
+                                     if (!line.empty()) {
+                                         emit(line, 0);
+                                     }
+                                 });
+        },
+        wanted, [&](std::string_view line) { part.push_back(line); });
+}
+
 // On a team of `threads`: the table of `right`'s entries as they stand
 // (found again by `keys`), then the entries of `left`, trimmed, that it
 // lacks or holds, as `wanted` says, each thread's share in order, joined in
@@ -60,29 +96,11 @@ std::vector<std::string_view> PickedEntriesOnTeam(const Entries& left, const Ent
         if (!me.WaitForTheOthers()) {
             return;
         }
-        table.Insert([&](auto&& emit) {
-            ForEachOfShareInRuns(right, me.index(), me.count(), control,
-                                 [&](std::string_view entry, const PaneSnapshot::Place& place) {
-                                     if (CanMatch(entry)) {
-                                         emit(entry, table.keys().RefOf(place));
-                                     }
-                                 });
-        });
+        InsertShare(table, right, me, control);
         if (!me.WaitForTheOthers()) {
             return;
         }
-        std::vector<std::string_view>& part = parts[me.index()];
-        table.ForEachPicked(
-            [&](auto&& emit) {
-                ForEachOfShareInRuns(left, me.index(), me.count(), control,
-                                     [&](std::string_view entry, const PaneSnapshot::Place&) {
-                                         const std::string_view line = Trim(entry);
-                                         if (!line.empty()) {
-                                             emit(line, 0);
-                                         }
-                                     });
-            },
-            wanted, [&](std::string_view line) { part.push_back(line); });
+        PickShare(table, left, wanted, me, control, parts[me.index()]);
     });
     return JoinInOrder(std::move(parts));
 }
@@ -162,6 +180,32 @@ std::vector<std::string_view> SelectLinesOnThreads(std::span<const std::string_v
         selection.lines, threads, WorkControl::Unwatched());
     return selection.once ? FirstOfEachLine(std::move(picked), selection.letter_case, threads)
                           : picked;
+}
+
+RightEntryTable::RightEntryTable(PaneSnapshot right, unsigned threads, const WorkControl& control)
+    : right_(std::move(right)), table_(EntryKeys(right_), ProcessHashSeed()) {
+    const SnapshotEntries entries(right_);
+    table_.MakeRoomFor(entries.size());
+    RunAsTeam(std::max(threads, 1u), [&](TeamThread& me) {
+        table_.PrepareShare(me.index(), me.count());
+        if (!me.WaitForTheOthers()) {
+            return;
+        }
+        InsertShare(table_, entries, me, control);
+    });
+}
+
+std::vector<std::string_view> RightEntryTable::MissingEntriesOf(const PaneSnapshot& left,
+                                                                unsigned threads,
+                                                                const WorkControl& control) const {
+    threads = std::max(threads, 1u);
+    const SnapshotEntries entries(left);
+    std::vector<std::vector<std::string_view>> parts(threads);
+    RunAsTeam(threads, [&](TeamThread& me) {
+        PickShare(table_, entries, Membership::kLacking, me, control, parts[me.index()]);
+    });
+    // A team smaller than asked leaves the parts of the missing threads empty.
+    return JoinInOrder(std::move(parts));
 }
 
 std::vector<std::string_view> FindMissingEntries(const PaneSnapshot& left,

@@ -60,6 +60,33 @@ std::vector<std::string_view> FindMissingEntriesOnThreads(
     const PaneSnapshot& left, const PaneSnapshot& right, unsigned threads,
     const WorkControl& control = WorkControl::Unwatched());
 
+// A right pane's snapshot made ready to be searched for the entries of left
+// snapshots, and kept: built once, then searched as often as asked, each
+// search giving what FindMissingEntries gives for the same two snapshots.
+class RightEntryTable {
+  public:
+    // Built on `threads` threads; throws WorkStopped once `control` is to stop,
+    // and std::length_error for more entries than it can tell apart.
+    RightEntryTable(PaneSnapshot right, unsigned threads,
+                    const WorkControl& control = WorkControl::Unwatched());
+    RightEntryTable(const RightEntryTable&) = delete;
+    RightEntryTable& operator=(const RightEntryTable&) = delete;
+
+    // The snapshot it was made of.
+    const PaneSnapshot& right() const { return right_; }
+
+    // The entries of `left`, trimmed, that are not empty and that the right
+    // snapshot lacks, as FindMissingEntries finds them, on `threads` threads;
+    // threads may search at once.
+    std::vector<std::string_view> MissingEntriesOf(
+        const PaneSnapshot& left, unsigned threads,
+        const WorkControl& control = WorkControl::Unwatched()) const;
+
+  private:
+    PaneSnapshot right_;
+    LineTable<EntryKeys> table_;
+};
+
 // The same for two texts, as SplitTrimmedLines would cut them into lists,
 // without cutting them: the lines of `left_text` that `right_text` lacks, as
 // views into `left_text`. A right text too long for TextLineKeys is cut into

@@ -90,6 +90,8 @@ class TestMainWindow : public QObject {
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
     void closingDuringALoadStopsItAndCloses();
+    void theRightPanesTableServesUntilThePaneChanges();
+    void closingWhileTheRightPanesTableIsMadeCloses();
     void closingWhileTheLogIsWrittenWritesItWholeFirst();
     void fileDroppedDuringAComparisonLoadsAfterIt_data();
     void fileDroppedDuringAComparisonLoadsAfterIt();
@@ -1089,6 +1091,60 @@ void TestMainWindow::closingDuringALoadStopsItAndCloses() {
     Drop(left, &drop);
     QTRY_VERIFY(!window_->isVisible());
     QVERIFY(PaneEntries(*left).size() < 200000);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// A load into the right pane makes the table of its lines that the
+// comparison searches, kept for the clicks that find the pane as it stood;
+// an edit after it, and a load into the other pane, are compared as they
+// stand.
+void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
+    QStringList jobs;
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this,
+            [&](const QString& job) { jobs.push_back(job); });
+    window_->LoadFilesIntoPanes({WriteFixture(QStringLiteral("a.txt"), "a\nb\nc\n")},
+                                {WriteFixture(QStringLiteral("b.txt"), "b\nc\nd\n")});
+    WaitUntilIdle();
+    QCOMPARE(jobs, (QStringList{"load", "load", "right table"}));
+    auto* result = Control<ListPane>("Memo3");
+    ClickLeftPane();
+    QCOMPARE(PaneEntries(*result), (Lines{"a"}));
+    ClickLeftPane();
+    QCOMPARE(PaneEntries(*result), (Lines{"a"}));
+
+    // "b" taken out of the right pane, then "a" typed in its place.
+    auto* right = Control<ListPane>("Memo2");
+    right->setFocus();
+    right->SetCaret({0, 0});
+    right->SetCaret({0, 1}, true);
+    QTest::keyClick(right, Qt::Key_Delete);
+    ClickLeftPane();
+    QCOMPARE(PaneEntries(*result), (Lines{"a", "b"}));
+    right->setFocus();
+    QTest::keyClicks(right, QStringLiteral("a"));
+    ClickLeftPane();
+    QCOMPARE(PaneEntries(*result), (Lines{"b"}));
+
+    // A second file into the right pane makes its table again.
+    window_->LoadFilesIntoPanes({WriteFixture(QStringLiteral("a2.txt"), "e\n")},
+                                {WriteFixture(QStringLiteral("b2.txt"), "b\n")});
+    WaitUntilIdle();
+    QCOMPARE(jobs.count(QStringLiteral("right table")), 2);
+    ClickLeftPane();
+    QCOMPARE(PaneEntries(*result), (Lines{"e"}));
+    QCOMPARE(ReadLog(), QByteArray("a\r\na\r\na\r\nb\r\nb\r\ne\r\n"));
+}
+
+void TestMainWindow::closingWhileTheRightPanesTableIsMadeCloses() {
+    const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& job) {
+        if (job == QStringLiteral("right table")) {
+            window_->close();
+        }
+    });
+    window_->LoadFilesIntoPanes({}, {big});
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200000});
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 

@@ -132,6 +132,19 @@ TEST_P(FindMissingLinesOnThreadsTest, SnapshotsGiveWhatTheirEntriesGive) {
         FindMissingLinesOnThreads(left_snapshot.Entries(), right_snapshot.Entries(), 1);
     EXPECT_GT(expected.size(), 10'000u);
     EXPECT_EQ(FindMissingEntriesOnThreads(left_snapshot, right_snapshot, GetParam()), expected);
+    // The right snapshot's table kept, built on as many threads or on one,
+    // and searched more than once, for this left snapshot and for another.
+    for (const unsigned build_threads : {1u, GetParam()}) {
+        const RightEntryTable kept(right_snapshot, build_threads);
+        EXPECT_EQ(kept.MissingEntriesOf(left_snapshot, GetParam()), expected);
+        EXPECT_EQ(kept.MissingEntriesOf(left_snapshot, 1), expected);
+        PaneList other_left;
+        other_left.AppendLines(ViewsOf(right));
+        other_left.Replace({0, 0}, {0, 0}, "오른쪽에 없는 줄\n");
+        const PaneSnapshot other(other_left);
+        EXPECT_EQ(kept.MissingEntriesOf(other, GetParam()),
+                  FindMissingEntriesOnThreads(other, right_snapshot, 1));
+    }
 }
 
 TEST_P(FindMissingLinesOnThreadsTest, AComparisonToStopThrowsAndGivesNothing) {
@@ -149,6 +162,9 @@ TEST_P(FindMissingLinesOnThreadsTest, AComparisonToStopThrowsAndGivesNothing) {
     EXPECT_THROW(FindMissingEntriesOnThreads(PaneSnapshot(left_list), PaneSnapshot(right_list),
                                              GetParam(), control),
                  WorkStopped);
+    EXPECT_THROW(RightEntryTable(PaneSnapshot(left_list), GetParam(), control), WorkStopped);
+    const RightEntryTable kept(PaneSnapshot(right_list), GetParam());
+    EXPECT_THROW(kept.MissingEntriesOf(PaneSnapshot(left_list), GetParam(), control), WorkStopped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, FindMissingLinesOnThreadsTest,
