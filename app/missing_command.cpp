@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/missing_output.h"
+#include "app/program_messages.h"
 #include "core/compare/missing_lines.h"
 #include "core/compare/near_miss.h"
 #include "core/compare/text_entries.h"
@@ -40,23 +41,18 @@ quillfen::DecodedText ReadSide(const QString& name) {
     return quillfen::ReadDecodedText(quillfen::FileReading::OpenFileOrStream(FilePath(name)));
 }
 
-void WriteError(const QString& message) {
-    const QByteArray text = QStringLiteral("quillfen: %1\n").arg(message).toUtf8();
-    quillfen::WriteTextToStream(stderr, {text.constData(), static_cast<std::size_t>(text.size())});
-}
-
 // A file with lines that hold units that are no character is still compared,
 // those units kept as their bytes; so is one read in bytes that holds NUL
 // bytes, which may be UTF-16 not known for one. The user hears of it.
 void WarnOfDoubtfulReading(const QString& name, const quillfen::DecodedText& side) {
     if (side.damaged_lines != 0) {
-        WriteError(QCoreApplication::translate("MissingCommand",
+        PrintError(QCoreApplication::translate("MissingCommand",
                                                "%1: %2 (그 바이트는 값 그대로 읽었습니다)")
                        .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding,
                                                    side.damaged_lines)));
     }
     if (side.lines_with_nul != 0) {
-        WriteError(QCoreApplication::translate(
+        PrintError(QCoreApplication::translate(
                        "MissingCommand",
                        "%1: %2 (UTF-16을 알아보지 못한 파일이거나 텍스트 파일이 아닐 수 있습니다)")
                        .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding, 0,
@@ -186,14 +182,14 @@ int RunMissingCommand(const CommandLine& command_line) {
         const auto& output_failure = output.output_failure();
         const auto log_failure = output.log_failure();
         if (output_failure) {
-            WriteError(DescribeErrorOnOneLine(*output_failure));
+            PrintError(DescribeErrorOnOneLine(*output_failure));
         }
         if (log_failure) {
-            WriteError(DescribeErrorOnOneLine(*log_failure));
+            PrintError(DescribeErrorOnOneLine(*log_failure));
         }
         return output_failure || log_failure ? 2 : status(output.count());
     } catch (const std::exception& error) {
-        WriteError(DescribeErrorOnOneLine(error));
+        PrintError(DescribeErrorOnOneLine(error));
         return 2;
     }
 }

@@ -59,10 +59,7 @@ void MissingOutput::Number(std::string_view line) {
     // before this one are counted from the last.
     for (std::size_t end = quillfen::FindLineBreak(left_text_, next_line_); end < offset;
          end = quillfen::FindLineBreak(left_text_, next_line_)) {
-        next_line_ = end + (left_text_[end] == '\r' && end + 1 < left_text_.size() &&
-                                    left_text_[end + 1] == '\n'
-                                ? 2
-                                : 1);
+        next_line_ = quillfen::PastLineEnd(left_text_, end);
         ++next_number_;
     }
     if (numbered_.size() <= next_number_) {

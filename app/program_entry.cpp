@@ -8,18 +8,13 @@
 
 #include "app/command_line.h"
 #include "app/missing_command.h"
+#include "app/program_messages.h"
 #include "core/system/file_error.h"
 #include "core/system/standard_streams.h"
 #include "words/error_text.h"
 #include "words/file_name.h"
 
 namespace {
-
-void Print(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    quillfen::WriteTextToStream(stream,
-                                {bytes.constData(), static_cast<std::size_t>(bytes.size())});
-}
 
 // Help and the version go out through the C library's buffer: whether they
 // reached standard output is known only once it is flushed.
@@ -35,7 +30,7 @@ int ExitAfterStandardOutput(int status) {
         const quillfen::FileError failure(quillfen::FileOperation::kWrite,
                                           StandardStreamName(quillfen::kStandardOutput),
                                           std::error_code(reason, std::generic_category()));
-        Print(stderr, QStringLiteral("quillfen: %1\n").arg(DescribeErrorOnOneLine(failure)));
+        PrintError(DescribeErrorOnOneLine(failure));
     }
     return 2;
 }
@@ -58,10 +53,10 @@ bool HasDisplay() {
 }
 
 int RefuseWindowWithoutDisplay() {
-    Print(stderr, QCoreApplication::translate(
-                      "Program",
-                      "quillfen: 화면이 없어 창을 열 수 없습니다 (DISPLAY도 WAYLAND_DISPLAY도 "
-                      "없습니다). 창 없이 비교하려면 --missing LEFT RIGHT를 쓰십시오.\n"));
+    PrintText(stderr, QCoreApplication::translate(
+                          "Program",
+                          "quillfen: 화면이 없어 창을 열 수 없습니다 (DISPLAY도 WAYLAND_DISPLAY도 "
+                          "없습니다). 창 없이 비교하려면 --missing LEFT RIGHT를 쓰십시오.\n"));
     return 2;
 }
 
@@ -74,24 +69,24 @@ int RunWithoutWindow(const CommandLine& command_line) {
     switch (command_line.action()) {
         case CommandLine::Action::kShowHelp:
         case CommandLine::Action::kShowHelpAll:
-            Print(stdout, command_line.HelpText(command_line.action() ==
-                                                CommandLine::Action::kShowHelpAll));
+            PrintText(stdout, command_line.HelpText(command_line.action() ==
+                                                    CommandLine::Action::kShowHelpAll));
             return ExitAfterStandardOutput(0);
         case CommandLine::Action::kShowVersion:
-            Print(stdout, QCoreApplication::translate("Program",
-                                                      "quillfen %1\n"
-                                                      "Copyright (C) 2026 The Quillfen developers\n"
-                                                      "이용 허락: MIT 라이선스 (%2)\n")
-                              .arg(QStringLiteral(QUILLFEN_VERSION),
-                                   QStringLiteral(QUILLFEN_LICENSE_FILE)));
+            PrintText(
+                stdout,
+                QCoreApplication::translate("Program",
+                                            "quillfen %1\n"
+                                            "Copyright (C) 2026 The Quillfen developers\n"
+                                            "이용 허락: MIT 라이선스 (%2)\n")
+                    .arg(QStringLiteral(QUILLFEN_VERSION), QStringLiteral(QUILLFEN_LICENSE_FILE)));
             return ExitAfterStandardOutput(0);
         case CommandLine::Action::kListLines:
             return RunMissingCommand(command_line);
         default:
-            Print(stderr,
-                  QStringLiteral("quillfen: %1\n%2\n")
-                      .arg(command_line.error(),
-                           QCoreApplication::translate("Program", "도움말: quillfen --help")));
+            PrintError(QStringLiteral("%1\n%2").arg(
+                command_line.error(),
+                QCoreApplication::translate("Program", "도움말: quillfen --help")));
             return 2;
     }
 }

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/program_messages.h"
 #include "core/system/file_error.h"
 #include "core/system/process_start.h"
-#include "core/system/standard_streams.h"
 #include "words/error_text.h"
 
 namespace {
@@ -31,8 +31,6 @@ int StartWindowProgram(char* argv[]) {
         return 0;
     }
     const quillfen::FileError failure(quillfen::FileOperation::kOpen, program, reason);
-    const QByteArray text =
-        QStringLiteral("quillfen: %1\n").arg(DescribeErrorOnOneLine(failure)).toUtf8();
-    quillfen::WriteTextToStream(stderr, {text.constData(), static_cast<std::size_t>(text.size())});
+    PrintError(DescribeErrorOnOneLine(failure));
     return 2;
 }
