@@ -47,6 +47,13 @@ CommandLine::CommandLine(const QStringList& arguments)
                    "씁니다.")),
       count_(QStringLiteral("count"),
              QCoreApplication::translate("CommandLine", "찾은 줄 대신 그 줄 수만 씁니다.")) {
+    DescribeTheOptions();
+    if (Parse(arguments)) {
+        CheckTheComparison();
+    }
+}
+
+void CommandLine::DescribeTheOptions() {
     parser_.setApplicationDescription(QCoreApplication::translate(
         "CommandLine",
         "두 줄 목록을 비교합니다.\n"
@@ -69,7 +76,9 @@ CommandLine::CommandLine(const QStringList& arguments)
         QCoreApplication::translate("CommandLine",
                                     "오른쪽 창(또는 --missing, --common의 오른쪽)의 파일"),
         QStringLiteral("[[--] RIGHT...]"));
+}
 
+bool CommandLine::Parse(const QStringList& arguments) {
     // The parser drops "--" itself, so the files after it are told apart
     // here: every argument after the first "--" is a right-pane file.
     QStringList own = WithoutQtOptions(arguments);
@@ -80,19 +89,19 @@ CommandLine::CommandLine(const QStringList& arguments)
     }
     if (!parser_.parse(own)) {
         Refuse(parser_.errorText());
-        return;
+        return false;
     }
     if (parser_.isSet(QStringLiteral("help-all"))) {
         action_ = Action::kShowHelpAll;
-        return;
+        return false;
     }
     if (parser_.isSet(QStringLiteral("help"))) {
         action_ = Action::kShowHelp;
-        return;
+        return false;
     }
     if (parser_.isSet(QStringLiteral("version"))) {
         action_ = Action::kShowVersion;
-        return;
+        return false;
     }
     left_ = parser_.positionalArguments();
     // One list of files without "--": the first for the left pane, the rest
@@ -102,6 +111,10 @@ CommandLine::CommandLine(const QStringList& arguments)
         right_ = left_.mid(1);
         left_ = left_.mid(0, 1);
     }
+    return true;
+}
+
+void CommandLine::CheckTheComparison() {
     const bool windowless_option =
         crlf() || log() || explain() || count() || unique() || ignore_case();
     if (!parser_.isSet(missing_) && !common()) {

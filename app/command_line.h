@@ -35,6 +35,14 @@ class CommandLine {
     QString HelpText(bool with_qt_options = false) const;
 
   private:
+    // The parser's description, options and positional arguments.
+    void DescribeTheOptions();
+    // Parses `arguments` into the action and the files; false when that
+    // settles the action (help, the version, a parse error).
+    bool Parse(const QStringList& arguments);
+    // Whether the options and files make a comparison without the window,
+    // the window, or neither.
+    void CheckTheComparison();
     void Refuse(const QString& why);
 
     QCommandLineParser parser_;

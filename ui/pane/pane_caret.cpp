@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLine>
+#include <functional>
 
 #include "ui/pane/list_pane.h"
 
@@ -150,99 +151,72 @@ void ListPane::SelectWordAt(TextPosition position) {
 }
 
 bool ListPane::MoveByKey(QKeyEvent* event) {
+    using quillfen::TextPosition;
+    // Without Shift, a move by a character from a selection goes to its
+    // near end instead.
+    enum class FromSelection { kMoves, kToEnd, kToStart };
     struct Move {
         QKeySequence::StandardKey move;
         QKeySequence::StandardKey select;
+        // Where the key takes the caret from `from`, as a text box's keys do.
+        std::function<TextPosition(ListPane& pane, TextPosition from)> to;
+        // Up, Down and the pages keep the x that the caret had before.
+        bool vertical = false;
+        FromSelection from_selection = FromSelection::kMoves;
     };
-    enum class Kind {
-        kNextCharacter,
-        kPreviousCharacter,
-        kNextWord,
-        kPreviousWord,
-        kNextRow,
-        kPreviousRow,
-        kNextPage,
-        kPreviousPage,
-        kRowStart,
-        kRowEnd,
-        kTextStart,
-        kTextEnd
+    static const Move kMoves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar,
+         [](ListPane& pane, TextPosition from) {
+             return pane.NextCursorPosition(from, QTextLayout::SkipCharacters);
+         },
+         false, FromSelection::kToEnd},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         [](ListPane& pane, TextPosition from) {
+             return pane.PreviousCursorPosition(from, QTextLayout::SkipCharacters);
+         },
+         false, FromSelection::kToStart},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord,
+         [](ListPane& pane, TextPosition from) {
+             return pane.NextCursorPosition(from, QTextLayout::SkipWords);
+         }},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
+         [](ListPane& pane, TextPosition from) {
+             return pane.PreviousCursorPosition(from, QTextLayout::SkipWords);
+         }},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine,
+         [](ListPane& pane, TextPosition from) { return pane.VerticalMove(from, 1); }, true},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
+         [](ListPane& pane, TextPosition from) { return pane.VerticalMove(from, -1); }, true},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage,
+         [](ListPane& pane, TextPosition) { return pane.PageMove(true); }, true},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         [](ListPane& pane, TextPosition) { return pane.PageMove(false); }, true},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine,
+         [](ListPane& pane, TextPosition from) { return pane.RowEdge(from, false); }},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine,
+         [](ListPane& pane, TextPosition from) { return pane.RowEdge(from, true); }},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         [](ListPane&, TextPosition) { return TextPosition{}; }},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         [](ListPane& pane, TextPosition) { return pane.list_.End(); }},
     };
-    static const std::pair<Move, Kind> kMoves[] = {
-        {{QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar}, Kind::kNextCharacter},
-        {{QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
-         Kind::kPreviousCharacter},
-        {{QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord}, Kind::kNextWord},
-        {{QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord}, Kind::kPreviousWord},
-        {{QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine}, Kind::kNextRow},
-        {{QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine}, Kind::kPreviousRow},
-        {{QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage}, Kind::kNextPage},
-        {{QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage}, Kind::kPreviousPage},
-        {{QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine}, Kind::kRowStart},
-        {{QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine}, Kind::kRowEnd},
-        {{QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
-         Kind::kTextStart},
-        {{QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument}, Kind::kTextEnd},
-    };
-    for (const auto& [keys, kind] : kMoves) {
-        const bool select = event->matches(keys.select);
-        if (!select && !event->matches(keys.move)) {
+    for (const Move& move : kMoves) {
+        const bool select = event->matches(move.select);
+        if (!select && !event->matches(move.move)) {
             continue;
         }
-        const bool vertical = kind == Kind::kNextRow || kind == Kind::kPreviousRow ||
-                              kind == Kind::kNextPage || kind == Kind::kPreviousPage;
-        if (!vertical) {
+        if (!move.vertical) {
             wanted_x_.reset();
         }
-        // Without Shift, a move from a selection starts at its near end.
-        TextPosition from = caret_;
-        if (!select && HasSelection() &&
-            (kind == Kind::kNextCharacter || kind == Kind::kPreviousCharacter)) {
-            SetCaret(kind == Kind::kNextCharacter ? SelectionEnd() : SelectionStart());
+        if (!select && HasSelection() && move.from_selection != FromSelection::kMoves) {
+            SetCaret(move.from_selection == FromSelection::kToEnd ? SelectionEnd()
+                                                                  : SelectionStart());
             return true;
         }
-        TextPosition to = from;
-        switch (kind) {
-            case Kind::kNextCharacter:
-                to = NextCursorPosition(from, QTextLayout::SkipCharacters);
-                break;
-            case Kind::kPreviousCharacter:
-                to = PreviousCursorPosition(from, QTextLayout::SkipCharacters);
-                break;
-            case Kind::kNextWord:
-                to = NextCursorPosition(from, QTextLayout::SkipWords);
-                break;
-            case Kind::kPreviousWord:
-                to = PreviousCursorPosition(from, QTextLayout::SkipWords);
-                break;
-            case Kind::kNextRow:
-                to = VerticalMove(from, 1);
-                break;
-            case Kind::kPreviousRow:
-                to = VerticalMove(from, -1);
-                break;
-            case Kind::kNextPage:
-                to = PageMove(true);
-                break;
-            case Kind::kPreviousPage:
-                to = PageMove(false);
-                break;
-            case Kind::kRowStart:
-                to = RowEdge(from, false);
-                break;
-            case Kind::kRowEnd:
-                to = RowEdge(from, true);
-                break;
-            case Kind::kTextStart:
-                to = {};
-                break;
-            case Kind::kTextEnd:
-                to = list_.End();
-                break;
-        }
+        const TextPosition to = move.to(*this, caret_);
         const std::optional<int> kept_x = wanted_x_;
         SetCaret(to, select);
-        if (vertical) {
+        if (move.vertical) {
             wanted_x_ = kept_x;
         }
         return true;
