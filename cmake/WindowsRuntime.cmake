@@ -4,13 +4,14 @@
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++-6.dll
   OUTPUT_VARIABLE stdcxx_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(compiler_runtime_dir ${stdcxx_dll} DIRECTORY)
-find_file(WINPTHREAD_DLL libwinpthread-1.dll PATHS /usr/x86_64-w64-mingw32/lib NO_DEFAULT_PATH
+# The toolchain's triple is its file's (cmake/mingw-w64-x86_64.cmake).
+find_file(WINPTHREAD_DLL libwinpthread-1.dll PATHS /usr/${mingw_triple}/lib NO_DEFAULT_PATH
   REQUIRED)
 set(QUILLFEN_RUNTIME_DLLS ${compiler_runtime_dir}/libstdc++-6.dll
   ${compiler_runtime_dir}/libgcc_s_seh-1.dll ${compiler_runtime_dir}/libssp-0.dll
   ${WINPTHREAD_DLL})
 
-set(windows_dll_dirs ${compiler_runtime_dir} /usr/x86_64-w64-mingw32/lib)
+set(windows_dll_dirs ${compiler_runtime_dir} /usr/${mingw_triple}/lib)
 set(QUILLFEN_QT_PLUGIN_DIR "")
 foreach(root IN LISTS CMAKE_FIND_ROOT_PATH)
   if(IS_DIRECTORY ${root}/bin)

@@ -158,12 +158,14 @@ fi
 
 # The folder as users get it, stripped; the portable zip of it, and the
 # installer of the same files.
-version=$(sed -n 's/^project(Quillfen VERSION \([0-9.]*\) .*/\1/p' "$repo/CMakeLists.txt")
+version=$(bash "$repo/scripts/project-version.sh")
 out=$repo/build/windows
 stage=$out/stage/quillfen-$version
 rm -rf "$out/stage"
 cmake --install "$out" --prefix "$stage" >/dev/null
-find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $mingw_triple-strip --strip-unneeded {} +
+# The toolchain's own strip, as the build found it.
+strip=$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$out/CMakeCache.txt")
+find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec "$strip" --strip-unneeded {} +
 # Qt's DLLs are those of the recipe's release, whatever Qt this machine has.
 qt_core_version=$(strings -a -el "$stage/Qt6Core.dll" | grep -A 1 -x FileVersion | tail -n 1)
 if [[ $qt_core_version != "$qt_version".* ]]; then

@@ -59,7 +59,7 @@ echo "fuzz: 3 passed, 0 failed"
 # silent install and uninstall.
 bash scripts/build-windows.sh
 ctest --preset windows
-windows_version=$(sed -n 's/^project(Quillfen VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+windows_version=$(bash scripts/project-version.sh)
 # The command line from the zip's folder, beside Qt's translations, as users
 # get it.
 bash tests/windows/cli_compare.sh build/release/quillfen build/windows/wine.sh \
