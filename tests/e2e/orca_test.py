@@ -66,6 +66,16 @@ def press(*keys):
     return mark
 
 
+def move_caret(key):
+    """A caret key, once Orca has taken in all before it. Orca 48 keeps the
+    caret's place as it takes in the focus coming to a pane, and passes over
+    a caret move to the place it kept: on a busy machine a key pressed as
+    soon as Orca has named the line would have moved the caret before Orca
+    looks, and Orca would never read the line it moved to."""
+    SPEECH.wait_quiet()
+    return press(key)
+
+
 def write_for_the_chooser(name, data):
     """A file to type into a chooser, in a folder that nothing else writes to.
     The chooser watches every folder that a typed name passes through, and
@@ -100,8 +110,9 @@ def event_in_the_log(kind, role, name, details):
     program's object: Orca 43 names the object "[text | NAME]" and the program
     "[application | Quillfen]", Orca 48 "[text: 'NAME']" and "Quillfen (Qt 6.8.2)"."""
     word, name = re.escape(role_word(role)), re.escape(name)
-    return (r"%s for \[%s(?: \| %s|: '%s')\] in (?:\[application \| Quillfen\]|Quillfen \([^)]*\)) %s"
-            % (re.escape(kind), word, name, name, re.escape(details)))
+    program = r"(?:\[application \| Quillfen\]|Quillfen \([^)]*\))"
+    return (r"%s for \[%s(?: \| %s|: '%s')\] in %s %s"
+            % (re.escape(kind), word, name, name, program, re.escape(details)))
 
 
 def wait_until_orca_got_the_last_key(since, path):
@@ -176,8 +187,8 @@ def check_every_line_is_spoken_whole(name):
         for key, line in (("Down", "banana"), ("Down", "cherry pie"), ("Down", "바나나 우유"),
                           ("Down", "한글 문장, 끝 abc"), ("Down", "가설연역법:假說演繹法:"),
                           ("Up", "한글 문장, 끝 abc")):
-            said_after(press(key), line)
-        mark = press("Next")
+            said_after(move_caret(key), line)
+        mark = move_caret("Next")
         wait_for("the caret a page down", lambda: line_at_caret(window.left) != "한글 문장, 끝 abc")
         said_after(mark, line_at_caret(window.left))
         # The focus entering a pane reads the line at its caret.
@@ -205,8 +216,8 @@ def check_the_result_pane_is_spoken_whole(name):
         mark = press("shift+Tab")
         said_after(mark, spoken("결과 목록", Atspi.Role.TEXT))
         said_after(mark, "바나나 우유.")
-        said_after(press("Down"), "banana")
-        said_after(press("Down"), "한글 문장, 끝 abc")
+        said_after(move_caret("Down"), "banana")
+        said_after(move_caret("Down"), "한글 문장, 끝 abc")
         shot(name)
 
 

@@ -18,8 +18,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pyatspi  # noqa: E402
 from clients_test import ARTIFACTS, run_checks, shot, text_of, wait_for  # noqa: E402
 from gi.repository import Atspi  # noqa: E402
-from orca_test import (OK_BUTTON, SPEECH, choose_by_keys, load_by_keys, notice_after,  # noqa: E402
-                       press, said_after, spoken, window_heard, words_after,
+from orca_test import (OK_BUTTON, SPEECH, choose_by_keys, load_by_keys, move_caret,  # noqa: E402
+                       notice_after, press, said_after, spoken, window_heard, words_after,
                        write_for_the_chooser)
 
 LEFT = ["apple", "banana", "cherry pie", "바나나 우유", "kiwi", "lemon"]
@@ -96,7 +96,7 @@ def whole_job_by_keys(name):
         said_after(mark, spoken("결과 목록", Atspi.Role.TEXT))
         said_after(mark, MISSING[0] + ".")
         for line in MISSING[1:]:
-            said_after(press("Down"), line)
+            said_after(move_caret("Down"), line)
         shot(name)
 
 

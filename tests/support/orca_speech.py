@@ -127,8 +127,9 @@ class OrcaSpeech:
             if found:
                 return found
             if time.monotonic() >= deadline:
-                raise AssertionError("Orca did not say %r, in one utterance or in a row; it said %r%s" % (
-                    words, [u.text for u in self.said(since)], self._flood_note(since)))
+                raise AssertionError(
+                    "Orca did not say %r, in one utterance or in a row; it said %r%s" % (
+                        words, [u.text for u in self.said(since)], self._flood_note(since)))
             if idle:
                 idle()
             time.sleep(0.01)
