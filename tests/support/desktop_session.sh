@@ -3,7 +3,7 @@
 # has one: an X server (Xvfb), a D-Bus session bus, the accessibility bus that
 # screen readers listen on, with --ibus the ibus input method with its
 # Hangul engine (2-set layout) selected, with --orca the Orca screen reader,
-# speaking through speech-dispatcher, silently, and with
+# speaking to a silent speech server (silent_speech_server.py), and with
 # --openbox the openbox window manager, which activates and focuses windows
 # as a desktop's does (without it, nothing does but the programs). Qt programs
 # started inside use X11, talk to screen readers and, with --ibus, take Korean
@@ -80,27 +80,16 @@ if ((with_ibus)); then
 fi
 
 if ((with_orca)); then
-  # What Orca says is read from its log, not heard: speech-dispatcher takes
-  # it with the generic output module, whose command makes no sound. A
-  # synthesizer module such as espeak-ng sends its sound back to the server
-  # to play, and speech-dispatcher 0.11 (Debian 12) crashes there now and
-  # then when speech is cancelled just as a message ends (its audio thread
-  # reports the end for a module that is no longer speaking; fixed in 0.12).
-  # Orca then waits on the dead server and takes no key in. The module still
-  # opens a sound device, which without a sound server would block: ALSA's
-  # null device. The settings come from this session's private HOME.
-  echo 'pcm.!default { type null }' > "$HOME/.asoundrc"
-  mkdir -p "$HOME/.config/speech-dispatcher/modules"
-  printf '%s\n' 'AudioOutputMethod "alsa"' 'AddModule "silent" "sd_generic" "silent.conf"' \
-    'DefaultModule silent' \
-    'Include "/etc/speech-dispatcher/clients/*.conf"' > "$HOME/.config/speech-dispatcher/speechd.conf"
-  printf '%s\n' 'GenericExecuteSynth "true"' 'AddVoice "en" "MALE1" "en"' \
-    > "$HOME/.config/speech-dispatcher/modules/silent.conf"
-  speech-dispatcher --run-single --timeout 0 > "$XDG_RUNTIME_DIR/speechd.log" 2>&1 &
+  # What Orca says is read from its log, not heard: it speaks to a speech
+  # server that answers as speech-dispatcher does and says nothing, on
+  # speech-dispatcher's socket in this session's runtime folder.
+  speech_socket=$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/silent_speech_server.py" "$speech_socket" \
+    > "$XDG_RUNTIME_DIR/speech-server.log" 2>&1 &
   speech_server=$!
   pids+=($speech_server)
-  wait_for 10 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
-    { echo "speech-dispatcher did not start" >&2; cat "$XDG_RUNTIME_DIR/speechd.log" >&2; exit 1; }
+  wait_for 10 test -S "$speech_socket" ||
+    { echo "the speech server did not start" >&2; cat "$XDG_RUNTIME_DIR/speech-server.log" >&2; exit 1; }
   export QUILLFEN_ORCA_LOG=$XDG_RUNTIME_DIR/orca-debug.log
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/orca_headless.py" --disable=braille \
     --debug-file="$QUILLFEN_ORCA_LOG" > "$XDG_RUNTIME_DIR/orca.log" 2>&1 &
@@ -113,12 +102,14 @@ fi
 
 status=0
 "$@" || status=$?
-# A speech server gone in the middle makes Orca deaf: say so, whatever the
-# command made of it.
-if ((with_orca)) && ! kill -0 "$speech_server" 2>/dev/null; then
-  wait "$speech_server" && speech_status=0 || speech_status=$?
-  echo "speech-dispatcher ended during the run (status $speech_status)" >&2
-  tail -n 20 "$XDG_RUNTIME_DIR/speechd.log" >&2
-  ((status != 0)) || status=1
+# Orca waits forever for a speech server gone in the middle: say so, whatever
+# the command made of it; and tell what the server did not know.
+if ((with_orca)); then
+  if ! kill -0 "$speech_server" 2>/dev/null; then
+    wait "$speech_server" && speech_status=0 || speech_status=$?
+    echo "the speech server ended during the run (status $speech_status)" >&2
+    ((status != 0)) || status=1
+  fi
+  cat "$XDG_RUNTIME_DIR/speech-server.log" >&2
 fi
 exit "$status"
