@@ -37,7 +37,7 @@ if $tests; then
     dbus dbus-x11 at-spi2-core python3-pyatspi xclip ibus ibus-hangul
     dconf-gsettings-backend dconf-service libglib2.0-bin
     weston qt6-wayland
-    orca speech-dispatcher speech-dispatcher-espeak-ng openbox
+    orca openbox
   )
 fi
 # The cross toolchain, Wine to run its programs, NSIS for the installer, and
