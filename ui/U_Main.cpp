@@ -282,10 +282,10 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
                     tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
                 notice_->Announce(
                     tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
+                if (&pane == Memo2 && !LoadWaitsFor(pane)) {
+                    PrepareRightTable();
+                }
             });
-            if (&pane == Memo2 && !LoadWaitsFor(pane) && state_ == State::kLoading) {
-                PrepareRightTable();
-            }
         },
         [&indicator](double fraction) { ShowProgress(indicator, fraction); });
     return true;
