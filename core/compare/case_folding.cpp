@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "core/compare/ascii_and_hangul.h"
 #include "core/compare/line_hash.h"
 
 namespace quillfen {
@@ -48,6 +49,10 @@ void AppendFoldedByIcu(std::string& out, std::string_view piece) {
         out.resize(start + static_cast<std::size_t>(length));
         return;
     }
+}
+
+bool IsAsciiCapital(char byte) {
+    return byte >= 'A' && byte <= 'Z';
 }
 
 // The folding of each character of one or two bytes in UTF-8 (U+0000 to
@@ -149,6 +154,20 @@ bool FoldedInPlace(std::string_view line, char* out) {
 // would spare `spill` only for long lines, and a thread's own objects with a
 // destructor are unsafe under some Windows runtimes.)
 std::string_view FoldedIn(std::string_view line, std::span<char> room, std::string& spill) {
+    // Most lines of a Korean list: nothing to fold but ASCII capitals, if any.
+    bool capitals = false;
+    if (IsAsciiAndHangul(
+            line, [&](std::size_t at) { capitals = capitals || IsAsciiCapital(line[at]); })) {
+        if (!capitals) {
+            return line;
+        }
+        char* const out =
+            line.size() <= room.size() ? room.data() : (spill.resize(line.size()), spill.data());
+        std::transform(line.begin(), line.end(), out, [](char byte) {
+            return IsAsciiCapital(byte) ? static_cast<char>(byte - 'A' + 'a') : byte;
+        });
+        return {out, line.size()};
+    }
     char* const out =
         line.size() < room.size() ? room.data() : (spill.resize(line.size() + 1), spill.data());
     if (FoldedInPlace(line, out)) {
