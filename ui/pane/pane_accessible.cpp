@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVersionNumber>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -62,6 +64,12 @@ QString RunAttributes(const QFont& font, std::optional<QColor> background) {
     attributes += font.style() == QFont::StyleItalic    ? QStringLiteral("font-style:italic;")
                   : font.style() == QFont::StyleOblique ? QStringLiteral("font-style:oblique;")
                                                         : QStringLiteral("font-style:normal;");
+    // Text boxes tell a line through the text from Qt 6.7 on.
+    static const bool tells_line_through = QLibraryInfo::version() >= QVersionNumber(6, 7);
+    if (tells_line_through) {
+        attributes += font.strikeOut() ? QStringLiteral("text-line-through-type:single;")
+                                       : QStringLiteral("text-line-through-type:none;");
+    }
     attributes += QStringLiteral("text-position:baseline;");
     if (background) {
         attributes += QStringLiteral("background-color:rgb(%1,%2,%3);")
