@@ -46,12 +46,19 @@ mandoc -Tlint -Wwarning "$source_dir/app/share/quillfen.1" >"$work/mandoc.log" 2
   { cat "$work/mandoc.log"; fail "the manual page has mandoc warnings"; }
 
 dpkg-deb -x "$package" "$work/root"
-# Two of hardening-check's tests cannot pass here: Debian 12's own start-up
+# Two of hardening-check's tests cannot pass here: Debian's own start-up
 # objects carry no control-flow marks, so no program linked with them shows
 # any (/usr/bin/ls neither); and it sees the checked functions only where a
-# call's buffer size is known, which none of Quillfen's libc calls has. The
-# compiler flags behind both are checked in the build log instead.
-hardening-check --nocfprotection --nofortify "$work/root/usr/bin/quillfen" \
+# call's buffer size is known, which Debian 12's build of Quillfen's libc calls
+# never has. The compiler flags behind both are checked in the build log
+# instead. Where the tool also checks branch protection (from 2.25, Debian
+# 13's), that is arm64's alone, and not asked for elsewhere.
+hardening_options=(--nocfprotection --nofortify)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ $hardening_help == *--nobranchprotection* && $(dpkg --print-architecture) != arm64 ]]; then
+  hardening_options+=(--nobranchprotection)
+fi
+hardening-check "${hardening_options[@]}" "$work/root/usr/bin/quillfen" \
   "$work/root/usr/libexec/quillfen/quillfen-window" >"$work/hardening.log" 2>&1 ||
   { cat "$work/hardening.log"; fail "the program lacks some hardening"; }
 compiles=$(grep -c -E '/c\+\+ .* -c ' "$work/build.log" || true)
@@ -70,9 +77,26 @@ for path in /usr/bin/quillfen /usr/libexec/quillfen/quillfen-window \
   [[ -e $work/root$path ]] || fail "missing from the package: $path"
 done
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libqt6widgets6 libicu72 qt6-qpa-plugins; do
-  grep -q "$library" <<<"$depends" || fail "no dependency on $library: $depends"
+# depends_on PACKAGE WHAT: fails unless the package depends on PACKAGE.
+depends_on() {
+  grep -q -E "(^|[ ,|])$1([ ,]|$)" <<<"$depends" || fail "no dependency on $1 ($2): $depends"
+}
+# Each library that the programs link comes with the package that holds it on
+# this system, as the shared-library dependencies name it (ICU's is libicu72
+# on Debian 12 and libicu76 on Debian 13).
+needed=$(readelf -d "$work/root/usr/bin/quillfen" "$work/root/usr/libexec/quillfen/quillfen-window" |
+  sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | sort -u)
+for library in libQt6Widgets libicuuc; do
+  file=$(grep -m 1 "^$library\.so" <<<"$needed") || { fail "the programs do not link $library"; continue; }
+  holder=$(dpkg-query -S "*/$file" | head -n 1 | cut -d: -f1)
+  depends_on "$holder" "$file"
 done
+# And the plugins that Qt loads by itself: the platforms, and the SVG icon
+# engine for the window's icon, in whichever package this system has it
+# (libqt6svg6 on Debian 12, qt6-svg-plugins on Debian 13).
+depends_on qt6-qpa-plugins "Qt's platforms"
+depends_on "$(dpkg-query -S '*/plugins/iconengines/libqsvgicon.so' | head -n 1 | cut -d: -f1)" \
+  "the SVG icon engine"
 grep -q qt6-translations-l10n <<<"$(dpkg-deb -f "$package" Recommends)" ||
   fail "does not recommend Qt's translations"
 # The program's own words are Korean: without a font for Hangul they show as
