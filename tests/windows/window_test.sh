@@ -2,7 +2,10 @@
 # The Windows window program from the folder users get, under Wine on Xvfb:
 # started with two files, clicked in the left pane, it must log the lines of
 # the left file that the right one lacks, as CR LF lines of UTF-8 in
-# FILE\YYYYMMDD.txt of its current folder. Screenshots go to ARTIFACTS.
+# FILE\YYYYMMDD.txt of its current folder. Started both ways users start it:
+# quillfen-window.exe itself, and quillfen.exe A B (a shell's habit, or files
+# dropped on it in Explorer), which hands the files on to the window.
+# Screenshots go to ARTIFACTS.
 # Usage: window_test.sh WINE_SH FOLDER ARTIFACTS
 set -euo pipefail
 wine_sh=$(realpath "$1")
@@ -27,7 +30,7 @@ fail() {
   echo "FAIL: $1"
   shot failure || true
   cp "$work/program.log" "$artifacts/program.log" 2>/dev/null || true
-  echo "window: 0 passed, 1 failed (screenshots in $artifacts)"
+  echo "window: ${passed:-0} passed, 1 failed (screenshots in $artifacts)"
   exit 1
 }
 shot() { import -display "$DISPLAY" -window root "$artifacts/$1.png"; }
@@ -42,20 +45,36 @@ wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-mkdir "$work/cwd"
-(cd "$work/cwd" && exec env -u LC_ALL LANG=ko_KR.UTF-8 LC_CTYPE=C.UTF-8 QUILLFEN_WINE_BARE=1 \
-  "$wine_sh" "$folder/quillfen-window.exe" 'Z:'"${work//\//\\}"'\left.txt' \
-  "$work/right-cp949.txt") > "$work/program.log" 2>&1 &
-pids+=($!)
+# compare_in_window PROGRAM: started from its own folder with the two files,
+# the window appears and a click in the left pane logs what is missing.
+compare_in_window() {
+  local program=$1
+  local cwd=$work/cwd-${program%.exe}
+  mkdir "$cwd"
+  (cd "$cwd" && exec env -u LC_ALL LANG=ko_KR.UTF-8 LC_CTYPE=C.UTF-8 QUILLFEN_WINE_BARE=1 \
+    "$wine_sh" "$folder/$program" 'Z:'"${work//\//\\}"'\left.txt' \
+    "$work/right-cp949.txt") > "$work/program.log" 2>&1 &
+  pids+=($!)
+  local main_window
+  main_window=$(wait_for 90 first_window && first_window) ||
+    fail "$program did not open the window: $(tr -d '\r' < "$work/program.log" | head -n 3)"
+  eval "$(xdotool getwindowgeometry --shell "$main_window")"
+  log="$cwd/FILE/$(TZ=${TZ:-} date +%Y%m%d).txt"
+  sleep 2
+  shot "${program%.exe}-01-opened-with-two-files"
+  xdotool mousemove --sync $((X + 88)) $((Y + 250)) click 1
+  wait_for 20 log_is || fail "the click did not log the missing lines: $(od -c "$log" 2>&1 | head -3)"
+  sleep 1
+  shot "${program%.exe}-02-compared"
+  # The next start finds no window left from this one.
+  wineserver -k 2>/dev/null || true
+  wineserver --wait 2>/dev/null || true
+  passed=$((passed + 1))
+}
 first_window() { xdotool search --onlyvisible --name "^Quillfen\$" | head -n 1 | grep .; }
-main_window=$(wait_for 90 first_window && first_window) || fail "the window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$main_window")"
-log="$work/cwd/FILE/$(TZ=${TZ:-} date +%Y%m%d).txt"
-sleep 2
-shot 01-opened-with-two-files
-xdotool mousemove --sync $((X + 88)) $((Y + 250)) click 1
 log_is() { cmp -s "$log" "$work/expected.txt"; }
-wait_for 20 log_is || fail "the click did not log the missing lines: $(od -c "$log" 2>&1 | head -3)"
-sleep 1
-shot 02-compared
-echo "window: 1 passed, 0 failed (screenshots in $artifacts)"
+
+passed=0
+compare_in_window quillfen-window.exe
+compare_in_window quillfen.exe
+echo "window: $passed passed, 0 failed (screenshots in $artifacts)"
