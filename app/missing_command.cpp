@@ -48,15 +48,17 @@ void WarnOfDoubtfulReading(const QString& name, const quillfen::DecodedText& sid
     if (side.damaged_lines != 0) {
         PrintError(QCoreApplication::translate("MissingCommand",
                                                "%1: %2 (그 바이트는 값 그대로 읽었습니다)")
-                       .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding,
-                                                   side.damaged_lines)));
+                       .arg(DisplayedFileName(name),
+                            DescribeEncoding(side.encoding, side.lines_in_other_encoding,
+                                             side.damaged_lines)));
     }
     if (side.lines_with_nul != 0) {
         PrintError(QCoreApplication::translate(
                        "MissingCommand",
                        "%1: %2 (UTF-16을 알아보지 못한 파일이거나 텍스트 파일이 아닐 수 있습니다)")
-                       .arg(name, DescribeEncoding(side.encoding, side.lines_in_other_encoding, 0,
-                                                   side.lines_with_nul)));
+                       .arg(DisplayedFileName(name),
+                            DescribeEncoding(side.encoding, side.lines_in_other_encoding, 0,
+                                             side.lines_with_nul)));
     }
 }
 

@@ -277,7 +277,7 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
                 pane.AppendLines(std::move(loaded.entries));
                 const std::size_t added = pane.list().Count() - before;
                 ShowProgress(indicator, 1.0);
-                const QString file = DisplayedFileName(name.section(u'/', -1));
+                const QString file = DisplayedBaseName(name);
                 PaneToolTip::Of(pane)->SetNote(
                     tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
                 notice_->Announce(

@@ -1,6 +1,8 @@
 #include "words/file_name.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
 #include <string_view>
 
 #include "core/text/utf8_validation.h"
@@ -54,7 +56,7 @@ QByteArray FileNameBytes(const QString& name) {
 QString DisplayedFileName(const QString& name) {
     QString shown;
     shown.reserve(name.size());
-    for (const QChar character : name) {
+    for (const QChar character : QDir::toNativeSeparators(name)) {
         if (IsEscapedByte(character)) {
             shown +=
                 QStringLiteral("\\x") + QString::number(character.unicode() - 0xDC00, 16).toUpper();
@@ -63,6 +65,15 @@ QString DisplayedFileName(const QString& name) {
         }
     }
     return shown;
+}
+
+QString DisplayedBaseName(const QString& name) {
+#ifdef _WIN32
+    const qsizetype folder_end = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+#else
+    const qsizetype folder_end = name.lastIndexOf(u'/');
+#endif
+    return DisplayedFileName(name.mid(folder_end + 1));
 }
 
 std::filesystem::path FilePath(const QString& name) {

@@ -14,9 +14,15 @@
 QString FileNameFromBytes(const QByteArray& bytes);
 QByteArray FileNameBytes(const QString& name);
 
-// The name for a message: as it is when it is all text, with each byte that
-// is not shown as \xHH.
+// How a file's name is shown, in messages, tooltips and what screen readers
+// hear; nothing else shows one. The whole name: with the system's own
+// separators (on Windows `\`, also where a chooser or a user gave `/`), and
+// with each byte that is no part of a character shown as \xHH.
 QString DisplayedFileName(const QString& name);
+
+// The name alone, after the last separator of its folders (on Windows `\`
+// and `/`), shown the same way.
+QString DisplayedBaseName(const QString& name);
 
 // The path of the file `name` names, for the core, and the name of a path the
 // core gives back. On Windows, whose names are UTF-16, they are the same

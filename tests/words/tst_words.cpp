@@ -1,6 +1,10 @@
 #include <QTest>
+#include <system_error>
 
+#include "core/system/file_error.h"
 #include "words/encoding_text.h"
+#include "words/error_text.h"
+#include "words/file_name.h"
 #include "words/near_miss_text.h"
 #include "words/translations.h"
 
@@ -36,6 +40,8 @@ class TestWords : public QObject {
     void findingsAreToldInEnglishUnderAnEnglishDesktop();
     void otherDesktopsKeepTheKoreanSourceWords_data();
     void otherDesktopsKeepTheKoreanSourceWords();
+    void fileNamesAreShownWithTheSystemsSeparators_data();
+    void fileNamesAreShownWithTheSystemsSeparators();
 };
 
 void TestWords::findingsAreToldInEnglishUnderAnEnglishDesktop() {
@@ -68,6 +74,47 @@ void TestWords::otherDesktopsKeepTheKoreanSourceWords() {
     const QStringList source_words = TellFindings();
     const Translations translations{QLocale(locale)};
     QCOMPARE(TellFindings(), source_words);
+}
+
+void TestWords::fileNamesAreShownWithTheSystemsSeparators_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("alone");
+#ifdef _WIN32
+    // The chooser gives `/`, the command line and a drop `\`; users read `\`.
+    QTest::newRow("chosen") << QStringLiteral("Z:/업무/sheet-list.txt")
+                            << QStringLiteral("Z:\\업무\\sheet-list.txt")
+                            << QStringLiteral("sheet-list.txt");
+    QTest::newRow("typed") << QStringLiteral("Z:\\업무\\left.txt")
+                           << QStringLiteral("Z:\\업무\\left.txt") << QStringLiteral("left.txt");
+    QTest::newRow("both") << QStringLiteral("C:\\a/b\\c.txt") << QStringLiteral("C:\\a\\b\\c.txt")
+                          << QStringLiteral("c.txt");
+#else
+    // A backslash is a character of a name here.
+    QTest::newRow("chosen") << QStringLiteral("/home/kim/업무/sheet-list.txt")
+                            << QStringLiteral("/home/kim/업무/sheet-list.txt")
+                            << QStringLiteral("sheet-list.txt");
+    QTest::newRow("backslash") << QStringLiteral("/tmp/a\\b.txt") << QStringLiteral("/tmp/a\\b.txt")
+                               << QStringLiteral("a\\b.txt");
+    QTest::newRow("bytes") << FileNameFromBytes("/tmp/\xB1\xE8.txt")
+                           << QStringLiteral("/tmp/\\xB1\\xE8.txt")
+                           << QStringLiteral("\\xB1\\xE8.txt");
+#endif
+    QTest::newRow("no folder") << QStringLiteral("목록.txt") << QStringLiteral("목록.txt")
+                               << QStringLiteral("목록.txt");
+}
+
+void TestWords::fileNamesAreShownWithTheSystemsSeparators() {
+    QFETCH(QString, name);
+    QFETCH(QString, whole);
+    QFETCH(QString, alone);
+    QCOMPARE(DisplayedFileName(name), whole);
+    QCOMPARE(DisplayedBaseName(name), alone);
+    // An error box names the file as the path the core was given.
+    const quillfen::FileError error(quillfen::FileOperation::kOpen, FilePath(name),
+                                    std::make_error_code(std::errc::no_such_file_or_directory));
+    QVERIFY2(DescribeError(error).contains(u'\n' + whole + u'\n'),
+             qPrintable(DescribeError(error)));
 }
 
 QTEST_GUILESS_MAIN(TestWords)
