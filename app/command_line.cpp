@@ -4,6 +4,7 @@
 
 #include "app/qt_options.h"
 #include "app/terminal_columns.h"
+#include "words/file_name.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ CommandLine::CommandLine(const QStringList& arguments)
             QCoreApplication::translate("CommandLine", "찾은 줄의 끝을 LF 대신 CR LF로 씁니다.")),
       log_(QStringLiteral("log"),
            QCoreApplication::translate("CommandLine",
-                                       "찾은 줄을 창의 비교처럼 일일 기록 "
-                                       "(FILE/YYYYMMDD.txt)에도 덧붙입니다.")),
+                                       "찾은 줄을 창의 비교처럼 일일 기록 (%1)에도 덧붙입니다.")
+               .arg(DisplayedFileName(QStringLiteral("FILE/YYYYMMDD.txt")))),
       explain_(QStringLiteral("explain"),
                QCoreApplication::translate(
                    "CommandLine",

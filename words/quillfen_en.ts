@@ -32,10 +32,6 @@
         <translation>End the lines found with CR LF instead of LF.</translation>
     </message>
     <message>
-        <source>찾은 줄을 창의 비교처럼 일일 기록 (FILE/YYYYMMDD.txt)에도 덧붙입니다.</source>
-        <translation>Append the lines found to the daily log (FILE/YYYYMMDD.txt) too, as the window&apos;s comparison does.</translation>
-    </message>
-    <message>
         <source>찾은 줄 대신 그 줄 수만 씁니다.</source>
         <translation>Write only how many lines are found, not the lines.</translation>
     </message>
@@ -76,6 +72,10 @@
     <message>
         <source>%1에는 파일이 꼭 두 개 필요합니다 (LEFT RIGHT)</source>
         <translation>%1 needs exactly two files (LEFT RIGHT)</translation>
+    </message>
+    <message>
+        <source>찾은 줄을 창의 비교처럼 일일 기록 (%1)에도 덧붙입니다.</source>
+        <translation>Append the lines found to the daily log (%1) too, as the window&apos;s comparison does.</translation>
     </message>
 </context>
 <context>

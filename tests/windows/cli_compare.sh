@@ -117,6 +117,14 @@ else
   fail "version" "standard output is $(tr -d '\r' < windows.out | tail -n 1)"
 fi
 
+# The help names the daily log as Windows spells its name.
+timeout 120 "${windows_environment[@]}" "$wine_sh" "$windows" --help > windows.out 2> /dev/null
+if grep -qF 'FILE\YYYYMMDD.txt' windows.out && ! grep -qF 'FILE/' windows.out; then
+  passed=$((passed + 1))
+else
+  fail "help names the log FILE\YYYYMMDD.txt" "$(grep -F FILE windows.out | tr -d '\r')"
+fi
+
 # Two programs appending to the daily log at once: whole CR LF lines, all
 # of them, as the Linux program writes them.
 mkdir linux-log windows-log
