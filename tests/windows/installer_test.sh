@@ -2,14 +2,19 @@
 # The installer under Wine, in a Wine prefix of its own: a silent install
 # puts the files into Program Files, the Start-menu entry (starting in the
 # user's Documents) and the uninstaller's entry among the installed programs;
-# quillfen.exe runs from there; a silent uninstall leaves nothing behind.
+# quillfen.exe runs from there. While the window runs from there, a silent
+# install and a silent uninstall change nothing, and the install ends with a
+# non-zero exit code; once it is closed, they go through. A silent uninstall
+# leaves nothing behind, also of the folders that an install with /D= made.
 # Usage: installer_test.sh WINE_SH SETUP_EXE
 set -uo pipefail
 wine_sh=$(realpath "$1")
 setup=$(realpath "$2")
+source "$(dirname "$0")/../support/wait_for.sh"
 work=$(mktemp -d)
 export QUILLFEN_WINEPREFIX=$work/prefix WINEPREFIX=$work/prefix QUILLFEN_WINE_BARE=1
-trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+xvfb=
+trap 'wineserver -k 2>/dev/null; [[ -n $xvfb ]] && kill "$xvfb"; rm -rf "$work"' EXIT
 passed=0
 failed=0
 check() {
@@ -22,32 +27,105 @@ check() {
     echo "FAIL: $name"
   fi
 }
-folder="$WINEPREFIX/drive_c/Program Files/Quillfen"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillfen.lnk"
+drive_c=$WINEPREFIX/drive_c
+folder="$drive_c/Program Files/Quillfen"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillfen.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillfen'
 # The .lnk keeps its working folder in UTF-16.
 starts_in_documents() { strings -a -el "$shortcut" | grep -qxF '%USERPROFILE%\Documents'; }
 listed() { "$wine_sh" reg query "$key" /v DisplayName | grep -q "Quillfen"; }
+listed_version() { "$wine_sh" reg query "$key" /v DisplayVersion | grep -q "REG_SZ *$1"; }
 version_runs() {
   [[ $("$wine_sh" 'C:\Program Files\Quillfen\quillfen.exe' --version | head -n 1) == $'quillfen '*$'\r' ]]
+}
+# ICU's files by any version.
+installed_files=(quillfen.exe quillfen-window.exe uninstall.exe Qt6Core.dll Qt6Widgets.dll
+  'icuuc*.dll' 'icudt*.dll' libstdc++-6.dll qt.conf plugins/platforms/qwindows.dll
+  translations/qtbase_ko.qm LICENSE.txt README.txt)
+installed() { compgen -G "$folder/$1"; }
+all_installed() {
+  local file
+  for file in "${installed_files[@]}"; do
+    installed "$file" || return 1
+  done
+}
+# The uninstaller as users start it copies itself into a folder of the
+# temporary files, starts the copy and ends at once, with exit code 0; the
+# copy, a program of this prefix, does the work.
+uninstaller_running() {
+  local pid
+  for pid in $(pgrep -f '~nsu'); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      return 0
+    fi
+  done
+  return 1
+}
+uninstall_and_wait() {
+  "$wine_sh" "$1" /S
+  wait_for 10 uninstaller_running
+  wait_for 60 eval '! uninstaller_running'
 }
 
 "$wine_sh" "$setup" /S
 wineserver --wait
-# ICU's files by any version.
-for file in quillfen.exe quillfen-window.exe uninstall.exe Qt6Core.dll Qt6Widgets.dll 'icuuc*.dll' \
-  'icudt*.dll' libstdc++-6.dll qt.conf plugins/platforms/qwindows.dll translations/qtbase_ko.qm; do
-  check "installed $file" compgen -G "$folder/$file"
+for file in "${installed_files[@]}"; do
+  check "installed $file" installed "$file"
 done
 check "a Start-menu entry" test -f "$shortcut"
 check "the entry starts in the user's Documents" starts_in_documents
 check "listed among the installed programs" listed
 check "quillfen.exe --version from the install folder" version_runs
 
-"$wine_sh" "$folder/uninstall.exe" /S
+# The window running from Program Files, on a display of its own. The marks
+# tell files and entries that an install or uninstall changed.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+wait_for 10 test -s "$work/display"
+export DISPLAY=:$(cat "$work/display")
+"$wine_sh" 'C:\Program Files\Quillfen\quillfen-window.exe' > /dev/null 2>&1 &
+window_is_up() { xdotool search --onlyvisible --name '^Quillfen$'; }
+check "the window runs from Program Files" wait_for 90 window_is_up
+echo marker > "$folder/README.txt"
+"$wine_sh" reg add "$key" /v DisplayVersion /d marker /f > /dev/null 2>&1
+unchanged() { all_installed && grep -qx marker "$folder/README.txt" && listed_version marker; }
+"$wine_sh" "$setup" /S
+status=$?
+check "a silent install while Quillfen runs fails" test "$status" -ne 0
+check "... and changes nothing" unchanged
+uninstall_and_wait "$folder/uninstall.exe"
+check "a silent uninstall while Quillfen runs changes nothing" unchanged
+wineserver -k
+wineserver --wait
+"$wine_sh" "$setup" /S
+status=$?
+wineserver --wait
+check "once Quillfen is closed, a silent install succeeds" test "$status" -eq 0
+check "... and replaces the files" eval '! grep -q marker "$folder/README.txt"'
+check "... and the entry" eval '! listed_version marker'
+
+uninstall_and_wait "$folder/uninstall.exe"
 wineserver --wait
 check "the install folder is gone" test ! -e "$folder"
 check "the Start-menu entry is gone" test ! -e "$shortcut"
 check "no longer listed" eval '! listed'
+
+# /D= names a folder whose parents may not exist yet: the uninstaller removes
+# those that the install made, when they are empty, and no folder that was
+# there before.
+"$wine_sh" "$setup" /S '/D=C:\users\Public\Tools\Quillfen'
+wineserver --wait
+check "installed into a new folder of an existing one" test -f "$drive_c/users/Public/Tools/Quillfen/quillfen.exe"
+uninstall_and_wait 'C:\users\Public\Tools\Quillfen\uninstall.exe'
+wineserver --wait
+check "the folders the install made are gone" test ! -e "$drive_c/users/Public/Tools"
+check "the folder that was there stays" test -d "$drive_c/users/Public"
+"$wine_sh" "$setup" /S '/D=C:\Work tools\Lists\Quillfen'
+wineserver --wait
+echo "my notes" > "$drive_c/Work tools/notes.txt"
+uninstall_and_wait 'C:\Work tools\Lists\Quillfen\uninstall.exe'
+wineserver --wait
+check "an emptied folder the install made is gone" test ! -e "$drive_c/Work tools/Lists"
+check "one holding the user's files stays, with them" test -f "$drive_c/Work tools/notes.txt"
 echo "installer: $passed passed, $failed failed"
 ((failed == 0))
