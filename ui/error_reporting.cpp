@@ -15,8 +15,8 @@ void RunReportingErrors(QWidget* parent, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        QMessageBox box(QMessageBox::Critical, kTitle, DescribeError(error), QMessageBox::Ok,
-                        parent);
+        QMessageBox box(QMessageBox::Critical, kTitle, DescribeErrorInWindow(error),
+                        QMessageBox::Ok, parent);
         box.setObjectName(QStringLiteral("ErrorBox"));
         box.exec();
         ReactivateAfterDialog(parent);

@@ -39,6 +39,10 @@ QString DescribeReason(const std::error_code& reason) {
         return QCoreApplication::translate("ErrorText",
                                            "다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다");
     }
+    if (reason == quillfen::FileProblem::kHeldOpenByAnotherProgram) {
+        return QCoreApplication::translate(
+            "ErrorText", "다른 프로그램이 이 파일을 열어 두고 쓰지 못하게 합니다");
+    }
     // The system's words: UTF-8 from the Windows port, in the locale's
     // encoding from the C library elsewhere.
 #ifdef _WIN32
@@ -75,6 +79,20 @@ QString DescribeError(const std::exception& error) {
     }
     return QCoreApplication::translate("ErrorText", "오류가 발생했습니다:\n") +
            QString::fromLocal8Bit(error.what());
+}
+
+QString DescribeErrorInWindow(const std::exception& error) {
+    QString text = DescribeError(error);
+    const auto* log_error = dynamic_cast<const quillfen::DailyLogError*>(&error);
+    if (log_error != nullptr &&
+        (log_error->code() == quillfen::FileProblem::kHeldOpenByAnotherProgram ||
+         log_error->code() == quillfen::FileProblem::kLockedByAnotherProgram)) {
+        // The result stays in the result pane; a click compares and logs it again.
+        text += QCoreApplication::translate(
+            "ErrorText",
+            "\n그 프로그램이 파일을 놓아 주면 왼쪽 창을 눌러 결과를 기록할 수 있습니다.");
+    }
+    return text;
 }
 
 QString DescribeErrorOnOneLine(const std::exception& error) {

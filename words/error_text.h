@@ -21,3 +21,7 @@ QString DescribeError(const std::exception& error);
 
 // The same message on one line, for a terminal.
 QString DescribeErrorOnOneLine(const std::exception& error);
+
+// The message as the window's error box shows it: for a daily log that
+// another program holds, also what the user can do about it.
+QString DescribeErrorInWindow(const std::exception& error);

@@ -153,6 +153,16 @@
         <source>읽는 동안 다른 프로그램이 파일을 바꾸었습니다</source>
         <translation>another program changed the file while it was being read</translation>
     </message>
+    <message>
+        <source>다른 프로그램이 이 파일을 열어 두고 쓰지 못하게 합니다</source>
+        <translation>another program has the file open and lets no one write to it</translation>
+    </message>
+    <message>
+        <source>
+그 프로그램이 파일을 놓아 주면 왼쪽 창을 눌러 결과를 기록할 수 있습니다.</source>
+        <translation>
+Once that program lets go of the file, a click on the left pane logs the result.</translation>
+    </message>
 </context>
 <context>
     <name>FileName</name>

@@ -95,7 +95,8 @@ class DailyLogAppender::Writer {
   private:
     void OpenDayFile(Clock::time_point now) {
         CreateDirectoryIfMissing(directory_);
-        file_ = OpenRegularFileForAppending(directory_ / DailyLogFileName(now));
+        file_ =
+            OpenRegularFileForAppending(directory_ / DailyLogFileName(now), source_.lock_patience);
         next_midnight_ = NextLocalMidnight(now);
     }
 

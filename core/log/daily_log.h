@@ -13,7 +13,8 @@
 namespace quillfen {
 
 // Where the daily log lives and what time it is, asked afresh on every append,
-// and how long to wait for the file while another program holds its lock.
+// and how long to wait for the file while another program holds it: holds its
+// lock, or (on Windows) has it open without sharing writes.
 struct DailyLogSource {
     std::function<std::filesystem::path()> current_directory;
     std::function<std::chrono::system_clock::time_point()> now;
@@ -52,7 +53,8 @@ class DailyLogError : public FileError {
 // lines start on lines of their own. The date is checked for every line, so a run across midnight
 // goes on in the next day's file. Lines are written whole, up to 64 KiB of them in one write under
 // the file's lock, so that two programs appending at once never mix inside a line; a lock that
-// another program holds longer than `source.lock_patience` is an error. A write of this run cut
+// another program holds longer than `source.lock_patience`, or a file that another program keeps
+// open without sharing writes for as long, is an error. A write of this run cut
 // short (disk full) is taken back to its last whole line. Each day's file is synced to disk when
 // the run is done with it. Writes nothing and creates nothing when `texts` is empty. Throws
 // DailyLogError.

@@ -16,6 +16,8 @@ class FileProblemCategoryImpl : public std::error_category {
                 return "Locked by another program";
             case FileProblem::kChangedWhileRead:
                 return "Changed by another program while being read";
+            case FileProblem::kHeldOpenByAnotherProgram:
+                return "Held open by another program that shares no writing";
         }
         return "Unknown problem";
     }

@@ -10,7 +10,12 @@ namespace quillfen {
 enum class FileOperation { kOpen, kRead, kCreateDirectory, kWrite, kClose };
 
 // Reasons the program itself finds, beyond the system's own error codes.
-enum class FileProblem { kNotRegularFile = 1, kLockedByAnotherProgram, kChangedWhileRead };
+enum class FileProblem {
+    kNotRegularFile = 1,
+    kLockedByAnotherProgram,
+    kChangedWhileRead,
+    kHeldOpenByAnotherProgram
+};
 
 const std::error_category& FileProblemCategory();
 std::error_code make_error_code(FileProblem problem);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -59,8 +60,16 @@ OpenedForReading OpenRegularFileForReading(const std::filesystem::path& path);
 OpenedForReading OpenFileOrStreamForReading(const std::filesystem::path& path);
 
 // Opens `path` for appending at its end (and for reading), creating it when missing; refuses
-// anything that is not a regular file. Throws FileError(kOpen).
-SystemFile OpenRegularFileForAppending(const std::filesystem::path& path);
+// anything that is not a regular file. While another program has the file open in a way that
+// shuts writers out (Windows' sharing modes: an editor or a spreadsheet that holds the file; Linux
+// has none), waits for it as for the lock: one that holds on beyond `patience` is
+// FileError(kOpen, kHeldOpenByAnotherProgram). Throws FileError(kOpen).
+SystemFile OpenRegularFileForAppending(const std::filesystem::path& path,
+                                       std::chrono::milliseconds patience);
+
+// Each system's own: one try at that open; nothing when another program's
+// sharing shuts it out. Throws FileError(kOpen) on any other failure.
+std::optional<SystemFile> TryOpenRegularFileForAppendingOnce(const std::filesystem::path& path);
 
 // Writes all of `bytes`, continuing after short writes. Throws FileError(kWrite)
 // and sets `written` to the number of bytes that reached the file.

@@ -1,6 +1,8 @@
 #include <QTest>
+#include <memory>
 #include <system_error>
 
+#include "core/log/daily_log.h"
 #include "core/system/file_error.h"
 #include "words/encoding_text.h"
 #include "words/error_text.h"
@@ -42,6 +44,8 @@ class TestWords : public QObject {
     void otherDesktopsKeepTheKoreanSourceWords();
     void fileNamesAreShownWithTheSystemsSeparators_data();
     void fileNamesAreShownWithTheSystemsSeparators();
+    void aLogThatAnotherProgramHoldsSaysWhatToDo_data();
+    void aLogThatAnotherProgramHoldsSaysWhatToDo();
 };
 
 void TestWords::findingsAreToldInEnglishUnderAnEnglishDesktop() {
@@ -115,6 +119,49 @@ void TestWords::fileNamesAreShownWithTheSystemsSeparators() {
                                     std::make_error_code(std::errc::no_such_file_or_directory));
     QVERIFY2(DescribeError(error).contains(u'\n' + whole + u'\n'),
              qPrintable(DescribeError(error)));
+}
+
+void TestWords::aLogThatAnotherProgramHoldsSaysWhatToDo_data() {
+    using quillfen::FileError;
+    using quillfen::FileOperation;
+    using quillfen::FileProblem;
+    const std::filesystem::path log = FilePath(QStringLiteral("FILE/20270104.txt"));
+    const auto log_error = [&](FileOperation operation, std::error_code reason) {
+        return std::make_shared<quillfen::DailyLogError>(FileError(operation, log, reason), 0, 3);
+    };
+    QTest::addColumn<std::shared_ptr<std::exception>>("error");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("what_to_do");
+    QTest::newRow("log held open")
+        << std::shared_ptr<std::exception>(
+               log_error(FileOperation::kOpen, FileProblem::kHeldOpenByAnotherProgram))
+        << "다른 프로그램이 이 파일을 열어 두고 쓰지 못하게 합니다" << true;
+    QTest::newRow("log locked") << std::shared_ptr<std::exception>(log_error(
+                                       FileOperation::kWrite, FileProblem::kLockedByAnotherProgram))
+                                << "다른 프로그램이 이 파일을 잠그고 놓아 주지 않습니다" << true;
+    QTest::newRow("log on a full disk")
+        << std::shared_ptr<std::exception>(log_error(
+               FileOperation::kWrite, std::make_error_code(std::errc::no_space_on_device)))
+        << "" << false;
+    // A file that is read, not the log: no comparison to click for.
+    QTest::newRow("file to load held open")
+        << std::shared_ptr<std::exception>(std::make_shared<FileError>(
+               FileOperation::kOpen, log, FileProblem::kHeldOpenByAnotherProgram))
+        << "다른 프로그램이 이 파일을 열어 두고 쓰지 못하게 합니다" << false;
+}
+
+void TestWords::aLogThatAnotherProgramHoldsSaysWhatToDo() {
+    QFETCH(std::shared_ptr<std::exception>, error);
+    QFETCH(QString, reason);
+    QFETCH(bool, what_to_do);
+    const QString what =
+        QStringLiteral("그 프로그램이 파일을 놓아 주면 왼쪽 창을 눌러 결과를 기록할 수 있습니다.");
+    const QString box = DescribeErrorInWindow(*error);
+    QVERIFY2(box.startsWith(DescribeError(*error)), qPrintable(box));
+    QVERIFY2(box.contains(reason), qPrintable(box));
+    QCOMPARE(box.endsWith(u'\n' + what), what_to_do);
+    // The command line has no pane to click.
+    QVERIFY(!DescribeErrorOnOneLine(*error).contains(what));
 }
 
 QTEST_GUILESS_MAIN(TestWords)

@@ -61,8 +61,9 @@ OpenedForReading OpenFileOrStreamForReading(const std::filesystem::path& path) {
     return OpenFile(path, O_RDONLY, true);
 }
 
-SystemFile OpenRegularFileForAppending(const std::filesystem::path& path) {
-    // Read access too, so that an unfinished last line can be found.
+std::optional<SystemFile> TryOpenRegularFileForAppendingOnce(const std::filesystem::path& path) {
+    // Read access too, so that an unfinished last line can be found. No
+    // other program can shut an open out here.
     return OpenFile(path, O_RDWR | O_APPEND | O_CREAT, false).file;
 }
 

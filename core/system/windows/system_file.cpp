@@ -84,12 +84,22 @@ OpenedForReading OpenFileOrStreamForReading(const std::filesystem::path& path) {
     return {std::move(file), size};
 }
 
-SystemFile OpenRegularFileForAppending(const std::filesystem::path& path) {
+std::optional<SystemFile> TryOpenRegularFileForAppendingOnce(const std::filesystem::path& path) {
     // Writing too, not only appending, so that the last bytes can be taken
-    // back; every write goes to the end (see WriteAll).
+    // back; every write goes to the end (see WriteAll). A program that has the
+    // file open without sharing writes (as editors and spreadsheets keep
+    // what they show) shuts this open out until it lets go.
     bool regular = true;
-    return OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_RDWR | _O_APPEND, false,
-                    regular);
+    try {
+        return OpenFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, _O_RDWR | _O_APPEND, false,
+                        regular);
+    } catch (const FileError& error) {
+        if (error.code() ==
+            std::error_code(static_cast<int>(ERROR_SHARING_VIOLATION), WindowsErrorCategory())) {
+            return std::nullopt;
+        }
+        throw;
+    }
 }
 
 void WriteAll(const SystemFile& file, std::string_view bytes, std::size_t& written) {

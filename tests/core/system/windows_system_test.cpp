@@ -3,6 +3,7 @@
 // lock, and the system's own words for its errors.
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/log/daily_log.h"
@@ -129,11 +131,11 @@ TEST_F(WindowsSystemTest, APipeIsReadToItsEnd) {
 
 TEST_F(WindowsSystemTest, TheLockStopsOnlyThoseWhoAskForIt) {
     const std::filesystem::path file = Write("locked.txt", "line\r\n");
-    const SystemFile holder = OpenRegularFileForAppending(file);
+    const SystemFile holder = OpenRegularFileForAppending(file, std::chrono::milliseconds(0));
     const ExclusiveFileLock held(holder, std::chrono::milliseconds(0));
     // Readers are not stopped, as with flock.
     EXPECT_EQ(FileReading::Open(file).Read(), "line\r\n");
-    const SystemFile other = OpenRegularFileForAppending(file);
+    const SystemFile other = OpenRegularFileForAppending(file, std::chrono::milliseconds(0));
     const auto started = std::chrono::steady_clock::now();
     try {
         const ExclusiveFileLock waited(other, std::chrono::milliseconds(200));
@@ -142,6 +144,48 @@ TEST_F(WindowsSystemTest, TheLockStopsOnlyThoseWhoAskForIt) {
         EXPECT_EQ(error.code(), FileProblem::kLockedByAnotherProgram);
     }
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+}
+
+// Opens `file` as an editor or a spreadsheet keeps what it shows: others may
+// read it, but no one may write to it until the handle is closed.
+HANDLE HoldOpenWithoutSharingWrites(const std::filesystem::path& file) {
+    return ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+TEST_F(WindowsSystemTest, ALogHeldOpenWithoutSharingWritesGetsTheLocksPatience) {
+    const auto now = std::chrono::system_clock::now();
+    DailyLogSource source{.current_directory = [&] { return folder_; },
+                          .now = [&] { return now; },
+                          .lock_patience = std::chrono::milliseconds(300)};
+    std::filesystem::create_directories(DailyLogDirectory(folder_));
+    const std::filesystem::path log = DailyLogDirectory(folder_) / DailyLogFileName(now);
+    const std::vector<std::string_view> lines = {"홍길동", "abc"};
+
+    // Still held when the patience is spent: said so, nothing written.
+    HANDLE held = HoldOpenWithoutSharingWrites(log);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const auto asked = std::chrono::steady_clock::now();
+    try {
+        AppendLinesToDailyLog(lines, source);
+        FAIL() << "appended to a file held open without sharing";
+    } catch (const DailyLogError& error) {
+        EXPECT_EQ(error.operation(), FileOperation::kOpen);
+        EXPECT_EQ(error.code(), FileProblem::kHeldOpenByAnotherProgram);
+        EXPECT_EQ(error.path(), log);
+        EXPECT_EQ(error.lines_written(), 0u);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, source.lock_patience);
+
+    // Let go within the patience: every line goes in.
+    source.lock_patience = std::chrono::seconds(5);
+    std::thread letting_go([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::CloseHandle(held);
+    });
+    AppendLinesToDailyLog(lines, source);
+    letting_go.join();
+    EXPECT_EQ(Read(log), std::string("홍길동\r\nabc\r\n"));
 }
 
 TEST_F(WindowsSystemTest, TheDailyLogGetsWholeCrLfLinesAtItsEnd) {
