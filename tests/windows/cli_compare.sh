@@ -3,20 +3,26 @@
 # for each row, the same files and arguments, and quillfen.exe must write
 # exactly the Linux program's --crlf output (every line ended by CR LF), exit
 # with its status, and begin its first error line as it does, up to the
-# system's reason. Then --log from two programs at once.
+# system's reason. Wine runs as a Korean Windows, as the users' are (code page
+# 949), and the words are Korean by its language alone; then a few as an
+# English Windows, whose words are English. Then what a console shows, and
+# --log from two programs at once.
 # Usage: cli_compare.sh LINUX_QUILLFEN WINE_SH QUILLFEN_EXE
 set -uo pipefail
 linux=$(realpath "$1")
 wine_sh=$(realpath "$2")
 windows=$(realpath "$3")
+source "$(dirname "$0")/windows_language.sh"
+windows_language "$(dirname "$wine_sh")"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 export TZ=KST-9 LC_ALL=C.UTF-8
-# Windows' language under Wine: Korean, the program's own, as on Linux here;
-# the names that Wine turns into UTF-16 are UTF-8.
-windows_environment=(env -u LC_ALL LANG=ko_KR.UTF-8 LC_CTYPE=C.UTF-8)
+# Korean, the program's own words, as the Linux program says them here; the
+# names that Wine turns into UTF-16 are UTF-8.
+windows_environment=("${korean_windows[@]}")
+linux_environment=(env)
 
 printf '\xEF\xBB\xBF홍길동\r\nabc\r\n  김철수 \r\n\r\n홍길동\r\n' > left.txt
 printf '\xB1\xE8\xC3\xB6\xBC\xF6\r\nabc\r\n' > right-cp949.txt
@@ -51,7 +57,7 @@ crlf() { perl -pe 's/(?<!\r)\n/\r\n/g'; }
 compare() {
   local name=$1 input=${2:-/dev/null}
   shift 2
-  "$linux" "$@" < "$input" > linux.out 2> linux.err
+  "${linux_environment[@]}" "$linux" "$@" < "$input" > linux.out 2> linux.err
   local linux_status=$?
   # Bounded: a program that hangs is a failure, not a stuck test.
   timeout 120 "${windows_environment[@]}" "$wine_sh" "$windows" "$@" < "$input" \
@@ -107,6 +113,22 @@ compare "common needs two files" "" --common left.txt
 compare "300,000 lines on every thread" "" -m long.txt even.txt
 compare "300,000 lines in common" "" --common long.txt even.txt
 compare "300,000 lines counted" "" -m --count long.txt even.txt
+
+# The same program under an English Windows speaks English, as the Linux one
+# does under an English desktop; Qt's own words too.
+windows_environment=("${english_windows[@]}")
+linux_environment=(env LC_ALL=en_US.UTF-8)
+compare "English: a missing file" "" -m no-such.txt all.txt
+compare "English: one file only" "" -m left.txt
+compare "English: an unknown option" "" --frobnicate
+timeout 120 "${english_windows[@]}" "$wine_sh" "$windows" --help > windows.out 2> /dev/null
+if grep -q "^Compares two lists of lines." windows.out && grep -q -- "-h, --help *Displays help" windows.out; then
+  passed=$((passed + 1))
+else
+  fail "English: help, Qt's words too" "$(head -n 2 windows.out | tr -d '\r')"
+fi
+windows_environment=("${korean_windows[@]}")
+linux_environment=(env)
 # --version names each system's licence file as installed: the Debian
 # package's copyright file, and LICENSE.txt beside the Windows programs.
 "$linux" --version | sed 's|(/usr/share/doc/quillfen/copyright)|(LICENSE.txt)|' | crlf > want.out
@@ -117,12 +139,41 @@ else
   fail "version" "standard output is $(tr -d '\r' < windows.out | tail -n 1)"
 fi
 
-# The help names the daily log as Windows spells its name.
+# The help, in Korean with Qt's words in Korean too, names the daily log as
+# Windows spells its name.
 timeout 120 "${windows_environment[@]}" "$wine_sh" "$windows" --help > windows.out 2> /dev/null
+if grep -q "^두 줄 목록을 비교합니다" windows.out && grep -q -- "-h, --help *명령행 옵션 도움말" windows.out
+then
+  passed=$((passed + 1))
+else
+  fail "Korean: help, Qt's words too" "$(head -n 2 windows.out | tr -d '\r')"
+fi
 if grep -qF 'FILE\YYYYMMDD.txt' windows.out && ! grep -qF 'FILE/' windows.out; then
   passed=$((passed + 1))
 else
   fail "help names the log FILE\YYYYMMDD.txt" "$(grep -F FILE windows.out | tr -d '\r')"
+fi
+
+# In a console: Windows gives a console program the OEM code page, 949 on a
+# Korean Windows, and Quillfen writes it UTF-16, so that the lines read right
+# whatever the code page is. Wine's console is the terminal `script` gives it,
+# which shows UTF-8.
+on_console() {
+  # The terminal's own line ends and Wine's cursor sequences taken out.
+  timeout 120 script -qec "$(printf '%q ' "${korean_windows[@]}" "$wine_sh" "$@")" /dev/null |
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+}
+if [[ $(on_console cmd /c chcp) == *": 949" ]]; then
+  passed=$((passed + 1))
+else
+  fail "a console of a Korean Windows has code page 949" "$(on_console cmd /c chcp)"
+fi
+"$linux" -m left.txt right-cp949.txt > want.out
+on_console "$windows" -m left.txt right-cp949.txt > windows.out
+if cmp -s windows.out want.out; then
+  passed=$((passed + 1))
+else
+  fail "Korean lines on a console of code page 949" "$(od -c windows.out | head -n 3)"
 fi
 
 # Two programs appending to the daily log at once: whole CR LF lines, all

@@ -6,11 +6,17 @@
 # install and a silent uninstall change nothing, and the install ends with a
 # non-zero exit code; once it is closed, they go through. A silent uninstall
 # leaves nothing behind, also of the folders that an install with /D= made.
+# Wine runs as a Korean Windows, whose installer speaks Korean; then an
+# install and uninstall as an English Windows, in English.
 # Usage: installer_test.sh WINE_SH SETUP_EXE
 set -uo pipefail
 wine_sh=$(realpath "$1")
 setup=$(realpath "$2")
 source "$(dirname "$0")/../support/wait_for.sh"
+source "$(dirname "$0")/windows_language.sh"
+windows_language "$(dirname "$wine_sh")"
+language=("${korean_windows[@]}")
+windows() { "${language[@]}" "$wine_sh" "$@"; }
 work=$(mktemp -d)
 export QUILLFEN_WINEPREFIX=$work/prefix WINEPREFIX=$work/prefix QUILLFEN_WINE_BARE=1
 xvfb=
@@ -33,10 +39,14 @@ shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillfen.ln
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillfen'
 # The .lnk keeps its working folder in UTF-16.
 starts_in_documents() { strings -a -el "$shortcut" | grep -qxF '%USERPROFILE%\Documents'; }
-listed() { "$wine_sh" reg query "$key" /v DisplayName | grep -q "Quillfen"; }
-listed_version() { "$wine_sh" reg query "$key" /v DisplayVersion | grep -q "REG_SZ *$1"; }
+described_as() {
+  python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+    "$shortcut" "$1"
+}
+listed() { windows reg query "$key" /v DisplayName | grep -q "Quillfen"; }
+listed_version() { windows reg query "$key" /v DisplayVersion | grep -q "REG_SZ *$1"; }
 version_runs() {
-  [[ $("$wine_sh" 'C:\Program Files\Quillfen\quillfen.exe' --version | head -n 1) == $'quillfen '*$'\r' ]]
+  [[ $(windows 'C:\Program Files\Quillfen\quillfen.exe' --version | head -n 1) == $'quillfen '*$'\r' ]]
 }
 # ICU's files by any version.
 installed_files=(quillfen.exe quillfen-window.exe uninstall.exe Qt6Core.dll Qt6Widgets.dll
@@ -62,18 +72,19 @@ uninstaller_running() {
   return 1
 }
 uninstall_and_wait() {
-  "$wine_sh" "$1" /S
+  windows "$1" /S
   wait_for 10 uninstaller_running
   wait_for 60 eval '! uninstaller_running'
 }
 
-"$wine_sh" "$setup" /S
+windows "$setup" /S
 wineserver --wait
 for file in "${installed_files[@]}"; do
   check "installed $file" installed "$file"
 done
 check "a Start-menu entry" test -f "$shortcut"
 check "the entry starts in the user's Documents" starts_in_documents
+check "the entry is described in Korean" described_as "한 파일에는 있고 다른 파일에는 없는 줄 찾기"
 check "listed among the installed programs" listed
 check "quillfen.exe --version from the install folder" version_runs
 
@@ -83,13 +94,13 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > /dev/
 xvfb=$!
 wait_for 10 test -s "$work/display"
 export DISPLAY=:$(cat "$work/display")
-"$wine_sh" 'C:\Program Files\Quillfen\quillfen-window.exe' > /dev/null 2>&1 &
+windows 'C:\Program Files\Quillfen\quillfen-window.exe' > /dev/null 2>&1 &
 window_is_up() { xdotool search --onlyvisible --name '^Quillfen$'; }
 check "the window runs from Program Files" wait_for 90 window_is_up
 echo marker > "$folder/README.txt"
-"$wine_sh" reg add "$key" /v DisplayVersion /d marker /f > /dev/null 2>&1
+windows reg add "$key" /v DisplayVersion /d marker /f > /dev/null 2>&1
 unchanged() { all_installed && grep -qx marker "$folder/README.txt" && listed_version marker; }
-"$wine_sh" "$setup" /S
+windows "$setup" /S
 status=$?
 check "a silent install while Quillfen runs fails" test "$status" -ne 0
 check "... and changes nothing" unchanged
@@ -97,7 +108,7 @@ uninstall_and_wait "$folder/uninstall.exe"
 check "a silent uninstall while Quillfen runs changes nothing" unchanged
 wineserver -k
 wineserver --wait
-"$wine_sh" "$setup" /S
+windows "$setup" /S
 status=$?
 wineserver --wait
 check "once Quillfen is closed, a silent install succeeds" test "$status" -eq 0
@@ -113,19 +124,28 @@ check "no longer listed" eval '! listed'
 # /D= names a folder whose parents may not exist yet: the uninstaller removes
 # those that the install made, when they are empty, and no folder that was
 # there before.
-"$wine_sh" "$setup" /S '/D=C:\users\Public\Tools\Quillfen'
+windows "$setup" /S '/D=C:\users\Public\Tools\Quillfen'
 wineserver --wait
 check "installed into a new folder of an existing one" test -f "$drive_c/users/Public/Tools/Quillfen/quillfen.exe"
 uninstall_and_wait 'C:\users\Public\Tools\Quillfen\uninstall.exe'
 wineserver --wait
 check "the folders the install made are gone" test ! -e "$drive_c/users/Public/Tools"
 check "the folder that was there stays" test -d "$drive_c/users/Public"
-"$wine_sh" "$setup" /S '/D=C:\Work tools\Lists\Quillfen'
+windows "$setup" /S '/D=C:\Work tools\Lists\Quillfen'
 wineserver --wait
 echo "my notes" > "$drive_c/Work tools/notes.txt"
 uninstall_and_wait 'C:\Work tools\Lists\Quillfen\uninstall.exe'
 wineserver --wait
 check "an emptied folder the install made is gone" test ! -e "$drive_c/Work tools/Lists"
 check "one holding the user's files stays, with them" test -f "$drive_c/Work tools/notes.txt"
+
+language=("${english_windows[@]}")
+windows "$setup" /S
+wineserver --wait
+check "an English Windows gets an English installer" \
+  described_as "List the lines of one text file that another lacks"
+uninstall_and_wait "$folder/uninstall.exe"
+wineserver --wait
+check "... which uninstalls too" test ! -e "$folder"
 echo "installer: $passed passed, $failed failed"
 ((failed == 0))
