@@ -65,9 +65,9 @@ LangString FinishText ${LANG_KOREAN} "${PRODUCT}가 설치되었습니다.$\r$\n
 LangString FinishText ${LANG_ENGLISH} "${PRODUCT} has been installed.$\r$\n$\r$\nThe Start-menu entry starts in your Documents folder, so the daily log goes to Documents\FILE\YYYYMMDD.txt."
 LangString ShortcutText ${LANG_KOREAN} "한 파일에는 있고 다른 파일에는 없는 줄 찾기"
 LangString ShortcutText ${LANG_ENGLISH} "List the lines of one text file that another lacks"
-LangString RunningWhenInstalling ${LANG_KOREAN} "${PRODUCT}가 실행 중이라 설치할 수 없습니다. ${PRODUCT}의 창과 명령 줄을 모두 닫은 뒤 [다시 시도]를 누르십시오. [취소]를 누르면 아무것도 바꾸지 않고 끝납니다."
+LangString RunningWhenInstalling ${LANG_KOREAN} "${PRODUCT}가 실행 중이라 설치할 수 없습니다. ${PRODUCT}의 창과 명령 줄을 모두 닫고 다시 시도하십시오. 취소하면 아무것도 바꾸지 않고 끝납니다."
 LangString RunningWhenInstalling ${LANG_ENGLISH} "${PRODUCT} is running, so it cannot be installed. Close every ${PRODUCT} window and command line, then click Retry. Cancel ends the setup without changing anything."
-LangString RunningWhenUninstalling ${LANG_KOREAN} "${PRODUCT}가 실행 중이라 제거할 수 없습니다. ${PRODUCT}의 창과 명령 줄을 모두 닫은 뒤 [다시 시도]를 누르십시오. [취소]를 누르면 아무것도 지우지 않고 끝납니다."
+LangString RunningWhenUninstalling ${LANG_KOREAN} "${PRODUCT}가 실행 중이라 제거할 수 없습니다. ${PRODUCT}의 창과 명령 줄을 모두 닫고 다시 시도하십시오. 취소하면 아무것도 지우지 않고 끝납니다."
 LangString RunningWhenUninstalling ${LANG_ENGLISH} "${PRODUCT} is running, so it cannot be removed. Close every ${PRODUCT} window and command line, then click Retry. Cancel ends without removing anything."
 
 ; Sets $R0 to the first program or library under $INSTDIR that a running

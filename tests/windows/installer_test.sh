@@ -4,7 +4,9 @@
 # user's Documents) and the uninstaller's entry among the installed programs;
 # quillfen.exe runs from there. While the window runs from there, a silent
 # install and a silent uninstall change nothing, and the install ends with a
-# non-zero exit code; once it is closed, they go through. A silent uninstall
+# non-zero exit code; run by hand, the installer asks for Quillfen to be
+# closed and waits, and installs once it is (screenshots in
+# build/windows/installer-artifacts). A silent uninstall
 # leaves nothing behind, also of the folders that an install with /D= made.
 # Wine runs as a Korean Windows, whose installer speaks Korean; then an
 # install and uninstall as an English Windows, in English.
@@ -18,6 +20,8 @@ windows_language "$(dirname "$wine_sh")"
 language=("${korean_windows[@]}")
 windows() { "${language[@]}" "$wine_sh" "$@"; }
 work=$(mktemp -d)
+artifacts=$(dirname "$wine_sh")/installer-artifacts
+mkdir -p "$artifacts"
 export QUILLFEN_WINEPREFIX=$work/prefix WINEPREFIX=$work/prefix QUILLFEN_WINE_BARE=1
 xvfb=
 trap 'wineserver -k 2>/dev/null; [[ -n $xvfb ]] && kill "$xvfb"; rm -rf "$work"' EXIT
@@ -97,8 +101,11 @@ export DISPLAY=:$(cat "$work/display")
 windows 'C:\Program Files\Quillfen\quillfen-window.exe' > /dev/null 2>&1 &
 window_is_up() { xdotool search --onlyvisible --name '^Quillfen$'; }
 check "the window runs from Program Files" wait_for 90 window_is_up
-echo marker > "$folder/README.txt"
-windows reg add "$key" /v DisplayVersion /d marker /f > /dev/null 2>&1
+mark() {
+  echo marker > "$folder/README.txt"
+  windows reg add "$key" /v DisplayVersion /d marker /f > /dev/null 2>&1
+}
+mark
 unchanged() { all_installed && grep -qx marker "$folder/README.txt" && listed_version marker; }
 windows "$setup" /S
 status=$?
@@ -106,7 +113,46 @@ check "a silent install while Quillfen runs fails" test "$status" -ne 0
 check "... and changes nothing" unchanged
 uninstall_and_wait "$folder/uninstall.exe"
 check "a silent uninstall while Quillfen runs changes nothing" unchanged
-wineserver -k
+
+# Interactively, the installer asks for Quillfen to be closed and waits;
+# once it is, a retry installs. Return takes each page (welcome, licence,
+# folder), then Retry, then Finish.
+windows "$setup" > /dev/null 2>&1 &
+interactive=$!
+# The page is one window of the installer's name, a box over it a second.
+installer_windows() {
+  (($(xdotool search --onlyvisible --name '^Quillfen .*(설치|Setup)' | wc -l) >= $1))
+}
+for page in welcome licence folder; do
+  wait_for 30 installer_windows 1
+  sleep 2
+  xdotool key Return
+done
+check "an install while Quillfen runs asks for it to be closed" wait_for 30 installer_windows 2
+sleep 2
+import -display "$DISPLAY" -window root "$artifacts/asks-to-close-quillfen.png"
+check "... and waits, changing nothing" unchanged
+window_program_running() {
+  local pid
+  for pid in $(pgrep -f 'quillfen-window\.exe'); do
+    if tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+      echo "$pid"
+    fi
+  done
+}
+kill $(window_program_running)
+wait_for 30 test -z "$(window_program_running)"
+xdotool key Return
+check "once Quillfen is closed, a retry installs" wait_for 60 eval '! grep -q marker "$folder/README.txt"'
+wait_for 30 installer_windows 1
+sleep 2
+import -display "$DISPLAY" -window root "$artifacts/installed-after-retry.png"
+xdotool key Return
+wait "$interactive"
+status=$?
+check "... and ends with exit code 0" test "$status" -eq 0
+
+mark
 wineserver --wait
 windows "$setup" /S
 status=$?
