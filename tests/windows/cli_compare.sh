@@ -161,7 +161,7 @@ fi
 on_console() {
   # The terminal's own line ends and Wine's cursor sequences taken out.
   timeout 120 script -qec "$(printf '%q ' "${korean_windows[@]}" "$wine_sh" "$@")" /dev/null |
-    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+    sed 's/\x1b\[[0-9;?]*[A-Za-z]//g; s/\x1b\][^\x07]*\x07//g' | tr -d '\r'
 }
 if [[ $(on_console cmd /c chcp) == *": 949" ]]; then
   passed=$((passed + 1))

@@ -75,10 +75,10 @@ uninstaller_running() {
   done
   return 1
 }
+# With no other program running, the Wine server ends with the copy.
 uninstall_and_wait() {
   windows "$1" /S
-  wait_for 10 uninstaller_running
-  wait_for 60 eval '! uninstaller_running'
+  wineserver --wait
 }
 
 windows "$setup" /S
@@ -111,7 +111,9 @@ windows "$setup" /S
 status=$?
 check "a silent install while Quillfen runs fails" test "$status" -ne 0
 check "... and changes nothing" unchanged
-uninstall_and_wait "$folder/uninstall.exe"
+windows "$folder/uninstall.exe" /S
+wait_for 10 uninstaller_running
+wait_for 60 eval '! uninstaller_running'
 check "a silent uninstall while Quillfen runs changes nothing" unchanged
 
 # Interactively, the installer asks for Quillfen to be closed and waits;
