@@ -81,6 +81,14 @@ uninstall_and_wait() {
   wineserver --wait
 }
 
+# A display of its own from the start: a Wine server started without one
+# would show no window later.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
+xvfb=$!
+wait_for 10 test -s "$work/display"
+export DISPLAY=:$(cat "$work/display")
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
 windows "$setup" /S
 wineserver --wait
 for file in "${installed_files[@]}"; do
@@ -92,12 +100,8 @@ check "the entry is described in Korean" described_as "한 파일에는 있고 �
 check "listed among the installed programs" listed
 check "quillfen.exe --version from the install folder" version_runs
 
-# The window running from Program Files, on a display of its own. The marks
-# tell files and entries that an install or uninstall changed.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > /dev/null 2>&1 &
-xvfb=$!
-wait_for 10 test -s "$work/display"
-export DISPLAY=:$(cat "$work/display")
+# The window running from Program Files. The marks tell files and entries
+# that an install or uninstall changed.
 windows 'C:\Program Files\Quillfen\quillfen-window.exe' > /dev/null 2>&1 &
 window_is_up() { xdotool search --onlyvisible --name '^Quillfen$'; }
 check "the window runs from Program Files" wait_for 90 window_is_up
@@ -179,13 +183,14 @@ uninstall_and_wait 'C:\users\Public\Tools\Quillfen\uninstall.exe'
 wineserver --wait
 check "the folders the install made are gone" test ! -e "$drive_c/users/Public/Tools"
 check "the folder that was there stays" test -d "$drive_c/users/Public"
-windows "$setup" /S '/D=C:\Work tools\Lists\Quillfen'
+# (Wine quotes an argument with a space, and /D= takes none.)
+windows "$setup" /S '/D=C:\Tools\Lists\Quillfen'
 wineserver --wait
-echo "my notes" > "$drive_c/Work tools/notes.txt"
-uninstall_and_wait 'C:\Work tools\Lists\Quillfen\uninstall.exe'
+echo "my notes" > "$drive_c/Tools/notes.txt"
+uninstall_and_wait 'C:\Tools\Lists\Quillfen\uninstall.exe'
 wineserver --wait
-check "an emptied folder the install made is gone" test ! -e "$drive_c/Work tools/Lists"
-check "one holding the user's files stays, with them" test -f "$drive_c/Work tools/notes.txt"
+check "an emptied folder the install made is gone" test ! -e "$drive_c/Tools/Lists"
+check "one holding the user's files stays, with them" test -f "$drive_c/Tools/notes.txt"
 
 language=("${english_windows[@]}")
 windows "$setup" /S

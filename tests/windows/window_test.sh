@@ -60,6 +60,8 @@ open_window() {
   (cd "$cwd" && exec "${korean_windows[@]}" QUILLFEN_WINE_BARE=1 "$wine_sh" "$folder/$program" \
     "$(windows_name "$work/left.txt")" "$work/right-cp949.txt") > "$work/program.log" 2>&1 &
   pids+=($!)
+  # Ended by close_wine, not waited for.
+  disown
   local main_window
   main_window=$(wait_for 90 first_window && first_window) ||
     fail "$program did not open the window: $(tr -d '\r' < "$work/program.log" | head -n 3)"
