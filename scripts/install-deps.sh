@@ -41,12 +41,15 @@ if $tests; then
   )
 fi
 # The cross toolchain, Wine to run its programs, NSIS for the installer, and
-# what building Qt's and ICU's Debian sources needs: with --windows.
+# what building Qt's and ICU's Debian sources needs: with --windows. Its tests
+# under Wine make a Korean locale of their own from the locales package's
+# sources, and look for Wine's programs with pgrep.
 if $windows; then
   packages+=(
     mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 nsis
     dpkg-dev debian-archive-keyring zip unzip librsvg2-bin imagemagick icu-devtools
     libgtest-dev googletest fonts-nanum fonts-liberation xvfb xdotool
+    locales procps python3
   )
 fi
 
