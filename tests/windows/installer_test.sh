@@ -4,8 +4,8 @@
 # user's Documents) and the uninstaller's entry among the installed programs;
 # quillfen.exe runs from there. While the window runs from there, a silent
 # install and a silent uninstall change nothing, and the install ends with a
-# non-zero exit code; run by hand, the installer asks for Quillfen to be
-# closed and waits, and installs once it is (screenshots in
+# non-zero exit code; run by hand, the installer and the uninstaller ask for
+# Quillfen to be closed and wait, and go through once it is (screenshots in
 # build/windows/installer-artifacts). A silent uninstall
 # leaves nothing behind, also of the folders that an install with /D= made.
 # Wine runs as a Korean Windows, whose installer speaks Korean; then an
@@ -125,9 +125,10 @@ check "a silent uninstall while Quillfen runs changes nothing" unchanged
 # folder), then Retry, then Finish.
 windows "$setup" > /dev/null 2>&1 &
 interactive=$!
-# The page is one window of the installer's name, a box over it a second.
+# The page is one window of the installer's (or uninstaller's) name, a box
+# over it a second.
 installer_windows() {
-  (($(xdotool search --onlyvisible --name '^Quillfen .*(설치|Setup)' | wc -l) >= $1))
+  (($(xdotool search --onlyvisible --name '^Quillfen .*(설치|제거|Setup|Uninstall)' | wc -l) >= $1))
 }
 for page in welcome licence folder; do
   wait_for 30 installer_windows 1
@@ -157,6 +158,29 @@ xdotool key Return
 wait "$interactive"
 status=$?
 check "... and ends with exit code 0" test "$status" -eq 0
+
+# So does the uninstaller by hand; once Quillfen is closed, a retry removes
+# it. Return takes its confirmation, then Retry, then Close.
+windows 'C:\Program Files\Quillfen\quillfen-window.exe' > /dev/null 2>&1 &
+wait_for 90 window_is_up
+windows "$folder/uninstall.exe" > /dev/null 2>&1
+wait_for 30 installer_windows 1
+sleep 2
+xdotool key Return
+check "an uninstall while Quillfen runs asks for it to be closed" wait_for 30 installer_windows 2
+sleep 2
+import -display "$DISPLAY" -window root "$artifacts/uninstaller-asks-to-close-quillfen.png"
+check "... and waits, removing nothing" all_installed
+kill $(window_program_running)
+wait_for 30 test -z "$(window_program_running)"
+xdotool key Return
+check "once Quillfen is closed, a retry removes it" wait_for 60 test ! -e "$folder/quillfen.exe"
+wait_for 30 installer_windows 1
+sleep 2
+xdotool key Return
+wait_for 30 eval '! uninstaller_running'
+windows "$setup" /S
+wineserver --wait
 
 mark
 wineserver --wait
