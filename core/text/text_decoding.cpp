@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/system/unfinished_utf8.h"
 #include "core/text/cp949_table.h"
 #include "core/text/line_runs.h"
 #include "core/text/line_splitting.h"
@@ -235,19 +236,6 @@ Utf16Look LookAsUtf16(std::string_view sample, bool big_endian) {
     return look;
 }
 
-// How many bytes at the end of `bytes` begin a UTF-8 sequence that would
-// go on past them.
-std::size_t UnfinishedSequenceBytes(std::string_view bytes) {
-    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-        const auto byte = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) != 0x80) {
-            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            return length > back ? back : 0;
-        }
-    }
-    return 0;
-}
-
 // Whether the sample reads as text in bytes as well: valid UTF-8 (ASCII
 // included) whose only control bytes are NUL, tab and line ends. A sequence
 // that the end of a `cut` sample splits is let pass.
@@ -259,7 +247,7 @@ bool IsUtf8TextWithZeroBytes(std::string_view sample, bool cut) {
         }
     }
     if (cut) {
-        sample.remove_suffix(UnfinishedSequenceBytes(sample));
+        sample.remove_suffix(UnfinishedUtf8Bytes(sample));
     }
     return IsValidUtf8(sample);
 }

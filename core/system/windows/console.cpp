@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/system/file_error.h"
+#include "core/system/unfinished_utf8.h"
 #include "core/system/windows/windows_error.h"
 
 namespace quillfen {
@@ -27,19 +28,6 @@ ConsoleCarry& CarryOf(HANDLE handle) {
     return handle == ::GetStdHandle(STD_ERROR_HANDLE) ? error : output;
 }
 
-// How many bytes at the end of `bytes` begin a UTF-8 character that is not
-// complete yet.
-std::size_t UnfinishedCharacterBytes(std::string_view bytes) {
-    for (std::size_t back = 1; back <= std::min<std::size_t>(3, bytes.size()); ++back) {
-        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((byte & 0xC0) != 0x80) {
-            const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-            return length > back ? back : 0;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 bool IsConsole(HANDLE handle) {
@@ -52,7 +40,7 @@ void WriteUtf8ToConsole(HANDLE handle, const std::filesystem::path& name, std::s
     const std::lock_guard lock(carry.mutex);
     std::string text = std::exchange(carry.bytes, {});
     text.append(bytes);
-    const std::size_t unfinished = UnfinishedCharacterBytes(text);
+    const std::size_t unfinished = UnfinishedUtf8Bytes(text);
     carry.bytes.assign(text, text.size() - unfinished, unfinished);
     text.resize(text.size() - unfinished);
     const std::wstring wide = WideFromUtf8(text);
