@@ -265,18 +265,14 @@ tally "--common --log appends the common lines" cmp -s "FILE/$(date +%Y%m%d).txt
 # the daily log still gets every line, and the failure is still told.
 seq 1 200000 | sed 's/$/\r/' > want-long-log
 mkdir full-disk early-reader
-(cd full-disk && "$program" -m --log ../long.txt ../all.txt > /dev/full 2> ../err)
-status=$?
-tally "--log to a full disk: status 2, and said (status $status, error: $(head -n 1 err))" \
-  ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)"
-tally "--log to a full disk: the log has every line" \
-  cmp -s "full-disk/FILE/$(date +%Y%m%d).txt" want-long-log
-(cd full-disk && rm -rf FILE && "$program" -m --log --count ../long.txt ../all.txt > /dev/full 2> ../err)
-status=$?
-tally "--log --count to a full disk: status 2, and said (status $status, error: $(head -n 1 err))" \
-  ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)"
-tally "--log --count to a full disk: the log has every line" \
-  cmp -s "full-disk/FILE/$(date +%Y%m%d).txt" want-long-log
+for asked in --log "--log --count"; do
+  (cd full-disk && rm -rf FILE && "$program" -m $asked ../long.txt ../all.txt > /dev/full 2> ../err)
+  status=$?
+  tally "$asked to a full disk: status 2, and said (status $status, error: $(head -n 1 err))" \
+    ended_with 2 "quillfen: 파일에 쓸 수 없습니다: 표준 출력 (No space left on device)"
+  tally "$asked to a full disk: the log has every line" \
+    cmp -s "full-disk/FILE/$(date +%Y%m%d).txt" want-long-log
+done
 (cd early-reader && "$program" -m --log ../long.txt ../all.txt 2> ../err | head -n 1 > /dev/null)
 tally "--log to a reader that leaves early: the log has every line, nothing said" \
   eval '[[ ! -s err ]] && cmp -s "early-reader/FILE/$(date +%Y%m%d).txt" want-long-log'
