@@ -304,36 +304,27 @@ INSTANTIATE_TEST_SUITE_P(
                              [](FileReading reading) { ReadDecodedText(std::move(reading)); }}),
     [](const ::testing::TestParamInfo<ChangedWhileReadCase>& info) { return info.param.name; });
 
-TEST(ChangedWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) {
-    // The first piece read, another program cuts the file inside a line of
-    // the second piece: what came would end in a torn line.
+// The first piece read, another program cuts the file inside a line of the
+// second piece: what came would end in a torn line.
+struct CutWhileReadCase {
+    const char* name;
+    // As over FUSE, SMB or NFS, where the size is cached: the size seen after
+    // the reading is the one taken before it (here the file is grown back to
+    // it with zeros, once all is read).
+    bool size_stays_the_old;
+};
+
+void PrintTo(const CutWhileReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CutWhileReadTest : public ::testing::TestWithParam<CutWhileReadCase> {};
+
+TEST_P(CutWhileReadTest, AFileCutInTheMiddleOfALineWhileItIsReadIsAReadError) {
+    const CutWhileReadCase& c = GetParam();
     TempDir dir;
     const std::string text = NumberedLines(std::size_t{3} << 20);
     const auto file = dir.Write("torn.txt", text);
-    const std::size_t cut_at = text.find('\n', std::size_t{5} << 19) + 4;
-    bool cut = false;
-    ExpectChangedWhileRead(
-        [&] {
-            WorkControl control({}, [&](double done) {
-                if (done > 0.0 && !cut) {
-                    std::filesystem::resize_file(file, cut_at);
-                    cut = true;
-                }
-            });
-            ReadDecodedText(FileReading::Open(file), control);
-        },
-        file);
-    EXPECT_TRUE(cut);
-}
-
-TEST(ChangedWhileReadTest, AFileCutWhileItIsReadIsAReadErrorWhereItsSizeStaysTheOld) {
-    // As over FUSE, SMB or NFS, where the size is cached: another program
-    // cuts the file inside a line of the second piece once the first is
-    // read, and the size seen after the reading is the one taken before it
-    // (here the file is grown back to it with zeros, once all is read).
-    TempDir dir;
-    const std::string text = NumberedLines(std::size_t{3} << 20);
-    const auto file = dir.Write("cached.txt", text);
     const std::size_t cut_at = text.find('\n', std::size_t{5} << 19) + 4;
     bool cut = false;
     bool grown_back = false;
@@ -343,7 +334,7 @@ TEST(ChangedWhileReadTest, AFileCutWhileItIsReadIsAReadErrorWhereItsSizeStaysThe
                 if (done > 0.0 && done < 1.0 && !cut) {
                     std::filesystem::resize_file(file, cut_at);
                     cut = true;
-                } else if (done == 1.0 && cut) {
+                } else if (done == 1.0 && cut && c.size_stays_the_old) {
                     std::filesystem::resize_file(file, text.size());
                     grown_back = true;
                 }
@@ -352,8 +343,15 @@ TEST(ChangedWhileReadTest, AFileCutWhileItIsReadIsAReadErrorWhereItsSizeStaysThe
         },
         file);
     EXPECT_TRUE(cut);
-    EXPECT_TRUE(grown_back);
+    EXPECT_EQ(grown_back, c.size_stays_the_old);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CutWhileReadTest,
+                         ::testing::Values(CutWhileReadCase{"SizeToldAnew", false},
+                                           CutWhileReadCase{"SizeStaysTheOld", true}),
+                         [](const ::testing::TestParamInfo<CutWhileReadCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(ChangedWhileReadTest, AFileWhoseSizeIsOverstatedIsReadAsItStands) {
     // Linux's /sys tells 4096 bytes for files that hold a line.
