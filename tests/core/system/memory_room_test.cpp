@@ -4,8 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace quillfen {
 namespace {
+
+// The address space that this process has taken so far, in bytes: in a run
+// of every test in one process, earlier tests' threads and tables leave more
+// than a gigabyte of it.
+rlim_t AddressSpaceTaken() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) {
+            return rlim_t{std::stoull(line.substr(7))} * 1024;
+        }
+    }
+    ADD_FAILURE() << "no VmSize in /proc/self/status";
+    return 0;
+}
 
 TEST(MemoryRoomTest, HeedsTheProcessLimit) {
     const std::optional<std::uint64_t> unlimited = AvailableMemoryBytes();
@@ -15,15 +32,16 @@ TEST(MemoryRoomTest, HeedsTheProcessLimit) {
 #endif
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
-    // Well above what the process uses, well below what the machine has.
-    constexpr rlim_t kLimit = rlim_t{2} << 30;
-    const rlimit lowered{kLimit, saved.rlim_max};
+    // A limit that leaves 2 GiB beyond what the process has taken: well
+    // below what the machine has.
+    constexpr rlim_t kLeft = rlim_t{2} << 30;
+    const rlimit lowered{AddressSpaceTaken() + kLeft, saved.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &lowered), 0);
     const std::optional<std::uint64_t> limited = AvailableMemoryBytes();
     ::setrlimit(RLIMIT_AS, &saved);
     ASSERT_TRUE(limited.has_value());
-    EXPECT_LT(*limited, kLimit);
-    EXPECT_GT(*limited, kLimit / 2);
+    EXPECT_LE(*limited, kLeft);
+    EXPECT_GT(*limited, kLeft / 2);
 }
 
 }  // namespace
