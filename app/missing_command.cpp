@@ -143,7 +143,7 @@ int RunMissingCommand(const CommandLine& command_line) {
     try {
         // Both files at once; the right one's table is made while the left
         // one is still being read.
-        std::optional<quillfen::DecodedText> sides[2];
+        quillfen::DecodedText sides[2] = {};
         std::optional<quillfen::RightTextLines> right_lines;
         const QString names[2] = {command_line.left_files().first(),
                                   command_line.right_files().first()};
@@ -153,7 +153,7 @@ int RunMissingCommand(const CommandLine& command_line) {
                 sides[side] = ReadSide(names[side]);
             }
             if (thread + 1 == readers) {
-                const std::string_view right = sides[1]->utf8;
+                const std::string_view right = sides[1].utf8;
                 right_lines.emplace(
                     right,
                     quillfen::ThreadsFor(2 * right.size(), quillfen::kThreadsFromComparedTextBytes),
@@ -161,16 +161,18 @@ int RunMissingCommand(const CommandLine& command_line) {
             }
         });
         for (int side = 0; side < 2; ++side) {
-            WarnOfDoubtfulReading(names[side], *sides[side]);
+            WarnOfDoubtfulReading(names[side], sides[side]);
         }
-        const std::string_view left = sides[0]->utf8;
-        const std::string_view right = sides[1]->utf8;
+        const std::string_view left = sides[0].utf8;
+        const std::string_view right = sides[1].utf8;
         MissingOutput output(left,
                              {.write_lines = !command_line.count(),
                               .line_end = command_line.crlf() ? "\r\n" : quillfen::NativeLineEnd(),
                               .log = command_line.log(),
                               .number_lines = command_line.explain()});
-        std::move(*right_lines)
+        // Made by now: the team's last thread makes it, and the team ends
+        // only when each thread has, throwing what any of them threw.
+        std::move(*right_lines)  // NOLINT(bugprone-unchecked-optional-access)
             .SendLinesOf(left,
                          quillfen::ThreadsFor(left.size() + right.size(),
                                               quillfen::kThreadsFromComparedTextBytes),

@@ -71,10 +71,14 @@ bool ResultMarks::eventFilter(QObject* watched, QEvent* event) {
 void ResultMarks::AddActions(QMenu* menu, QPoint at) {
     const std::optional<std::size_t> line = result_->LineAt(at);
     const auto mark = line ? marks_.find(*line) : marks_.end();
-    if (mark == marks_.end() || !mark->second.right_line) {
+    if (mark == marks_.end()) {
         return;
     }
-    const std::size_t right_line = *mark->second.right_line;
+    const std::optional<std::size_t>& right_entry = mark->second.right_line;
+    if (!right_entry) {
+        return;
+    }
+    const std::size_t right_line = *right_entry;
     menu->addSeparator();
     menu->addAction(QCoreApplication::translate("ResultMarks", "오른쪽에서 보기"), this,
                     [this, right_line] { show_right_(right_line); });

@@ -39,6 +39,8 @@ inline bool SameBytes(const char* at, std::string_view line) {
 }
 
 inline bool SameLine(std::string_view held, std::string_view line) {
+    // The sizes are the same: `held` has the bytes that SameBytes reads.
+    // NOLINTNEXTLINE(bugprone-suspicious-stringview-data-usage)
     return held.size() == line.size() && SameBytes(held.data(), line);
 }
 

@@ -31,8 +31,10 @@ struct Difference {
     };
     Kind kind = Kind::kOther;
     // The characters involved, with their Unicode names ("U+00A0 NO-BREAK
-    // SPACE"), several joined by ", ", the two sides' by " / ".
-    std::string characters = {};
+    // SPACE"), several joined by ", ", the two sides' by " / ". Given here, so
+    // that braces that leave it out do not count as missing it (GCC's
+    // -Wmissing-field-initializers).
+    std::string characters = {};  // NOLINT(readability-redundant-member-init)
     // For kSpaceCount: the lengths of the two runs.
     std::size_t left_count = 0;
     std::size_t right_count = 0;

@@ -42,7 +42,8 @@ void ForEachCodePoint(std::string_view text, Visit&& visit) {
     const auto length = static_cast<std::int32_t>(text.size());
     for (std::int32_t at = 0; at < length;) {
         UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
+        // ICU's macro steps `at` within its own conditions.
+        U8_NEXT(bytes, at, length, c);  // NOLINT(bugprone-inc-dec-in-conditions)
         visit(c < 0 ? UChar32{0xFFFD} : c);
     }
 }

@@ -169,7 +169,7 @@ class DailyLogAppender::Writer {
     const DailyLogSource& source_;
     const std::filesystem::path directory_;
     SystemFile file_;
-    Clock::time_point next_midnight_{};
+    Clock::time_point next_midnight_;
     LinePieces piece_{kLineEnd, kPieceLimit};
     std::vector<std::size_t> line_ends_;
     std::size_t lines_written_ = 0;

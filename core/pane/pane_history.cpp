@@ -16,10 +16,10 @@ bool IsSpacesOrTabs(std::string_view text) {
 TextPosition PaneHistory::Replace(PaneList& list, TextPosition from, TextPosition to,
                                   std::string_view text, EditKind kind, TextPosition caret) {
     const std::size_t lines_before = list.LineCount();
-    std::optional<LineChunks> replaced;
+    LineChunks replaced;
     const TextPosition end = list.Replace(from, to, text, &replaced);
     Step step{from.line, list.LineCount() - lines_before + (to.line - from.line + 1),
-              std::move(*replaced), caret, end};
+              std::move(replaced), caret, end};
     Record(std::move(step), kind == EditKind::kTyping, text);
     return end;
 }

@@ -29,6 +29,8 @@ bool IsContinuationByte(char byte) {
 bool ExtendsCluster(std::string_view line, std::size_t at) {
     std::int32_t index = static_cast<std::int32_t>(at);
     UChar32 character = 0;
+    // ICU's macro steps `index` within its own conditions.
+    // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions)
     U8_NEXT(reinterpret_cast<const std::uint8_t*>(line.data()), index,
             static_cast<std::int32_t>(line.size()), character);
     if (character < 0) {
@@ -322,7 +324,7 @@ void PaneList::CheckRange(TextPosition from, TextPosition to) const {
 }
 
 TextPosition PaneList::Replace(TextPosition from, TextPosition to, std::string_view text,
-                               std::optional<LineChunks>* replaced) {
+                               LineChunks* replaced) {
     CheckRange(from, to);
     const std::string_view head = Line(from.line).substr(0, from.offset);
     const std::string_view tail = Line(to.line).substr(to.offset);

@@ -3,7 +3,6 @@
 #include <compare>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,7 +90,7 @@ class PaneList {
     // either is past the text.
     // `replaced`, when given, receives the lines that were taken out.
     TextPosition Replace(TextPosition from, TextPosition to, std::string_view text,
-                         std::optional<LineChunks>* replaced = nullptr);
+                         LineChunks* replaced = nullptr);
 
     // Replaces lines [first, first + count) by `lines`; returns the lines
     // replaced. The line count must stay at least one.

@@ -52,11 +52,12 @@ void RunOnThreads(unsigned threads, Work&& work) {
         std::vector<std::jthread> workers;
         workers.reserve(threads);
         unsigned started = 0;
-        try {
-            for (; started + 1 < threads; ++started) {
+        for (; started + 1 < threads; ++started) {
+            try {
                 workers.emplace_back(run, started);
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: this one runs the rest
             }
-        } catch (const std::system_error&) {
         }
         for (unsigned thread = started; thread < threads; ++thread) {
             run(thread);
@@ -135,15 +136,16 @@ void RunAsTeam(unsigned threads, Work&& work) {
     {
         std::vector<std::jthread> workers;
         workers.reserve(threads);
-        try {
-            while (workers.size() + 1 < threads) {
-                const auto index = static_cast<unsigned>(workers.size());
+        while (workers.size() + 1 < threads) {
+            const auto index = static_cast<unsigned>(workers.size());
+            try {
                 workers.emplace_back([&, index] {
                     team_known.Wait();
                     run(index);
                 });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the team is those started
             }
-        } catch (const std::system_error&) {
         }
         team_size = static_cast<unsigned>(workers.size()) + 1;
         between_steps.emplace(team_size, StopWhenOneFailed{&one_failed, &stop});

@@ -41,7 +41,9 @@ struct DecodedText {
     // The text cut into runs of lines, one a thread, as the check of its
     // UTF-8 and the count of its lines with NUL bytes went by them; their
     // lines are counted when the text is to be split.
-    LineRuns line_runs = {};
+    // Given here, so that braces that leave it out do not count as missing it
+    // (GCC's -Wmissing-field-initializers).
+    LineRuns line_runs = {};  // NOLINT(readability-redundant-member-init)
 };
 
 // Decodes a whole file's bytes into UTF-8. The rules, in order:

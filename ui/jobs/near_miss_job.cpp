@@ -16,12 +16,12 @@ NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
         quillfen::FindNearMisses(right_snapshot, missing, quillfen::UsableThreads(), control);
     NearMissMarks found;
     for (std::size_t k = 0; k < missing.size(); ++k) {
-        if (near[k]) {
+        if (const std::optional<quillfen::NearMiss>& near_miss = near[k]) {
             QStringList differences;
-            for (const quillfen::Difference& difference : near[k]->differences) {
+            for (const quillfen::Difference& difference : near_miss->differences) {
                 differences << DescribeDifference(difference);
             }
-            const std::string_view right_line = right_snapshot.Entry(near[k]->right_index);
+            const std::string_view right_line = right_snapshot.Entry(near_miss->right_index);
             QString shown =
                 QString::fromUtf8(right_line.data(), static_cast<qsizetype>(right_line.size()));
             if (shown.size() > kShownRightText) {
@@ -29,9 +29,9 @@ NearMissMarks FindNearMissMarks(const quillfen::PaneSnapshot& result_snapshot,
             }
             found.marks[k] = {
                 QCoreApplication::translate("NearMisses", "오른쪽 %1번째 줄 '%2'과 다릅니다: %3")
-                    .arg(near[k]->right_index + 1)
+                    .arg(near_miss->right_index + 1)
                     .arg(shown, differences.join(QStringLiteral(", "))),
-                near[k]->right_index};
+                near_miss->right_index};
             ++found.near_misses;
         } else if (const auto blank = quillfen::DescribeLooksBlank(missing[k])) {
             found.marks[k] = {QCoreApplication::translate(
