@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks that the README's commands work on a fresh, minimal Debian 12: makes
-# one with debootstrap (--variant=minbase, from the Debian mirror this machine's
-# apt uses), and in a copy of it each, on a clean clone of this repository's
-# HEAD, as root and with no terminal:
+# Checks that the README's commands work on a fresh, minimal Debian 13 or 12:
+# makes one with debootstrap (--variant=minbase, from the Debian mirror this
+# machine's apt uses, with the same suites of that release: its updates and
+# security ones too), and in a copy of it each, on a clean clone of this
+# repository's HEAD, as root and with no terminal:
 #   1. bash scripts/run.sh   (the window starts, offscreen; then it is closed)
 #   2. bash scripts/test.sh  (after run.sh, as a developer would)
 #   3. scripts/install-deps.sh --tests --windows again: it must do nothing
@@ -10,14 +11,23 @@
 #      dpkg-buildpackage, apt install of the .deb, and the installed program.
 # It downloads and builds everything: slow, so not part of scripts/test.sh.
 # Needs root (it calls sudo otherwise), network and about 9 GB in DIR.
-# Usage: check-fresh-debian.sh [DIR]   (DIR: build/fresh-debian by default;
-#        anything in it is removed first)
+# Usage: check-fresh-debian.sh RELEASE [DIR]
+#   RELEASE: trixie (Debian 13) or bookworm (Debian 12)
+#   DIR: build/fresh-debian-RELEASE by default; anything in it is removed first
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ $(id -u) -ne 0 ]]; then
   exec sudo bash "$0" "$@"
 fi
-dir=$(realpath -m "${1:-$root/build/fresh-debian}")
+release=${1:-}
+case $release in
+  trixie | bookworm) ;;
+  *)
+    echo "usage: check-fresh-debian.sh trixie|bookworm [DIR]" >&2
+    exit 2
+    ;;
+esac
+dir=$(realpath -m "${2:-$root/build/fresh-debian-$release}")
 apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -q
   --no-install-recommends)
 
@@ -83,14 +93,25 @@ step() {
 if ! command -v debootstrap >/dev/null; then
   "${apt_get[@]}" install debootstrap || { "${apt_get[@]}" update && "${apt_get[@]}" install debootstrap; }
 fi
-# This machine's Debian 12 sources: the same mirror and suites, so that the
-# fresh system gets the packages this one has.
+# This machine's own Debian sources, of its own release, with the release
+# asked for in its place: the same mirrors, the same suites of it (bookworm,
+# bookworm-updates, bookworm-security become trixie, trixie-updates,
+# trixie-security), so that the fresh system gets the packages such a machine
+# would. Where this machine has no Debian sources, Debian's own mirrors.
+this_release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 sources=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-  awk '$2 ~ /^bookworm/ { print "deb " $0 }' | sort -u)
-mirror=$(awk '$3 == "bookworm" { print $2; exit }' <<<"$sources")
-[[ -n $mirror ]] || { echo "no Debian 12 mirror in this machine's apt sources" >&2; exit 1; }
+  awk -v this="$this_release" -v want="$release" \
+    'this != "" && ($2 == this || index($2, this "-") == 1) {
+       sub("^" this, want, $2); print "deb " $0 }' | sort -u)
+if [[ -z $sources ]]; then
+  sources=$(printf 'deb http://deb.debian.org/debian/ %s main\n' "$release" "$release-updates"
+    echo "deb http://deb.debian.org/debian-security/ $release-security main")
+fi
+mirror=$(awk -v want="$release" '$3 == want { print $2; exit }' <<<"$sources")
+[[ -n $mirror ]] || { echo "no Debian mirror for $release in: $sources" >&2; exit 1; }
+echo "$release from: $(tr '\n' ';' <<<"$sources")"
 
-step debootstrap debootstrap --variant=minbase bookworm "$dir/base" "$mirror"
+step debootstrap debootstrap --variant=minbase "$release" "$dir/base" "$mirror"
 printf '%s\n' "$sources" >"$dir/base/etc/apt/sources.list"
 cp /etc/resolv.conf "$dir/base/etc/resolv.conf"
 cp -a "$dir/base" "$dir/installing"
