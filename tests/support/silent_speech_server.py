@@ -12,14 +12,19 @@ and then under Orca's stream of messages and cancels (a segmentation fault in
 
 Usage: silent_speech_server.py SOCKET_PATH
 """
+import collections
 import itertools
 import os
 import re
 import selectors
 import socket
 import sys
+import time
 
 NEWLINE = b"\r\n"
+# A message's events come this long after the answer that queued it, as the
+# client can only wait for them once it has the message's number.
+EVENT_DELAY = 0.005
 _MARK = re.compile(r'<mark\s+name="([^"]*)"\s*/>')
 
 # The answers to SET, by what is set; the values are kept for GET.
@@ -36,6 +41,7 @@ _SET_ANSWERS = {
 }
 _ANSWERS = {"CANCEL": "213 OK CANCELED", "STOP": "210 OK STOPPED", "PAUSE": "211 OK PAUSED",
             "RESUME": "212 OK RESUMED"}
+NOT_IMPLEMENTED = "299 OK BUT NOT IMPLEMENTED -- DOES NOTHING"
 MODULE = "silent"
 VOICES = [("en", "en", "none")]
 
@@ -49,6 +55,7 @@ class Client:
         self.received = b""
         self.data = None  # the lines of a message while it comes in
         self.notified = set()
+        self.closed = False
         self.settings = {"RATE": "0", "PITCH": "0", "VOLUME": "100", "LANGUAGE": "en",
                          "OUTPUT_MODULE": MODULE, "PUNCTUATION": "some"}
 
@@ -61,40 +68,54 @@ class Server:
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.listener, selectors.EVENT_READ)
         self.messages = itertools.count(1)
+        self.events = collections.deque()  # (when, client, lines), in time order
 
     def serve(self):
         while True:
-            for key, _ in self.selector.select():
+            timeout = max(0, self.events[0][0] - time.monotonic()) if self.events else None
+            for key, _ in self.selector.select(timeout):
                 if key.fileobj is self.listener:
                     connection, _ = self.listener.accept()
                     self.selector.register(connection, selectors.EVENT_READ, Client(connection))
                 else:
                     self._read(key.data)
+            while self.events and self.events[0][0] <= time.monotonic():
+                _, client, lines = self.events.popleft()
+                if not client.closed:
+                    try:
+                        self._send(client, *lines)
+                    except OSError:
+                        self._close(client)
 
     def _read(self, client):
+        """Takes what the client sent; a client that left, or said goodbye,
+        is let go."""
         try:
             chunk = client.connection.recv(65536)
-        except ConnectionError:
+            client.received += chunk
+            while chunk and NEWLINE in client.received:
+                line, client.received = client.received.split(NEWLINE, 1)
+                if not self._take(client, line.decode("utf-8", "replace")):
+                    chunk = b""
+        except OSError:
             chunk = b""
         if not chunk:
             self._close(client)
-            return
-        client.received += chunk
-        while NEWLINE in client.received:
-            line, client.received = client.received.split(NEWLINE, 1)
-            if not self._take(client, line.decode("utf-8", "replace")):
-                self._close(client)
-                return
 
     def _close(self, client):
         self.selector.unregister(client.connection)
         client.connection.close()
+        client.closed = True
 
     def _send(self, client, *lines):
         client.connection.sendall(b"".join(line.encode("utf-8") + NEWLINE for line in lines))
 
+    @staticmethod
+    def _lines(code, data, message):
+        return [*("%s-%s" % (code, item) for item in data), "%s %s" % (code, message)]
+
     def _answer(self, client, code, data, message):
-        self._send(client, *("%s-%s" % (code, item) for item in data), "%s %s" % (code, message))
+        self._send(client, *self._lines(code, data, message))
 
     def _take(self, client, line):
         """Takes one line from the client; False once it said goodbye."""
@@ -116,9 +137,10 @@ class Server:
                         event)
             elif what in client.settings:
                 client.settings[what] = " ".join(words[3:])
-            self._send(client, _SET_ANSWERS.get(what, "299 OK BUT NOT IMPLEMENTED -- DOES NOTHING"))
+            self._send(client, _SET_ANSWERS.get(what, NOT_IMPLEMENTED))
         elif command == "GET" and len(words) >= 2:
-            self._answer(client, 251, [client.settings.get(words[1].upper(), "")], "OK GET RETURNED")
+            value = client.settings.get(words[1].upper(), "")
+            self._answer(client, 251, [value], "OK GET RETURNED")
         elif command == "HISTORY" and words[1:3] == ["GET", "CLIENT_ID"]:
             self._answer(client, 245, [client.id], "OK CLIENT ID SENT")
         elif command == "LIST" and len(words) >= 2 and words[1].upper() == "OUTPUT_MODULES":
@@ -146,16 +168,19 @@ class Server:
         return True
 
     def _speak(self, client, marks):
-        """Queues a message, which is spoken at once: the answer, then the
-        events that the client asked to be told of."""
+        """Queues a message, which is spoken at once: the answer, then soon
+        after it the events that the client asked to be told of."""
         message = next(self.messages)
         self._answer(client, 225, [message], "OK MESSAGE QUEUED")
         events = [(701, [], "BEGIN", "begin")]
         events += [(700, [mark], "INDEX MARK", "index_marks") for mark in marks]
         events.append((702, [], "END", "end"))
+        lines = []
         for code, data, name, kind in events:
             if kind in client.notified:
-                self._answer(client, code, [message, client.id, *data], name)
+                lines += self._lines(code, [message, client.id, *data], name)
+        if lines:
+            self.events.append((time.monotonic() + EVENT_DELAY, client, lines))
 
 
 def main(arguments):
