@@ -18,6 +18,7 @@
 #include "core/compare/text_entries.h"
 #include "core/log/line_output.h"
 #include "core/system/standard_streams.h"
+#include "core/system/system_file.h"
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
@@ -39,6 +40,12 @@ quillfen::DecodedText ReadSide(const QString& name) {
             quillfen::kStandardInput, StandardStreamName(quillfen::kStandardInput)));
     }
     return quillfen::ReadDecodedText(quillfen::FileReading::OpenFileOrStream(FilePath(name)));
+}
+
+// The pipe that `name` names, or that standard input is.
+std::optional<quillfen::PipeIdentity> PipeOfSide(const QString& name) {
+    return name == kStandardInput ? quillfen::PipeOfDescriptor(quillfen::kStandardInput)
+                                  : quillfen::PipeNamed(FilePath(name));
 }
 
 // A file with lines that hold units that are no character is still compared,
@@ -140,6 +147,16 @@ int RunMissingCommand(const CommandLine& command_line) {
     const auto status = [&](std::size_t lines) {
         return (lines == 0) != command_line.common() ? 0 : 1;
     };
+    // Both sides are read at once: one pipe on both (a FIFO named twice,
+    // standard input and /dev/stdin) would share its lines out between them.
+    if (const auto pipe = PipeOfSide(command_line.left_files().first());
+        pipe && pipe == PipeOfSide(command_line.right_files().first())) {
+        PrintError(QCoreApplication::translate("MissingCommand",
+                                               "%1, %2: 같은 파이프는 한쪽에만 쓸 수 있습니다")
+                       .arg(DisplayedFileName(command_line.left_files().first()),
+                            DisplayedFileName(command_line.right_files().first())));
+        return 2;
+    }
     try {
         // Both files at once; the right one's table is made while the left
         // one is still being read.

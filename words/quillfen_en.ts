@@ -189,6 +189,10 @@ Once that program lets go of the file, a click on the left pane logs the result.
         <source>%1: %2 (UTF-16을 알아보지 못한 파일이거나 텍스트 파일이 아닐 수 있습니다)</source>
         <translation>%1: %2 (perhaps UTF-16 that was not recognised, or not a text file)</translation>
     </message>
+    <message>
+        <source>%1, %2: 같은 파이프는 한쪽에만 쓸 수 있습니다</source>
+        <translation>%1, %2: the same pipe can be only one of the two</translation>
+    </message>
 </context>
 <context>
     <name>NearMisses</name>

@@ -97,6 +97,20 @@ struct DescriptorFacts {
 };
 DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& path);
 
+// Which named pipe (FIFO) `path` names, or standard input's `descriptor` is,
+// so that one pipe given twice is found before it is read: two readers of
+// one pipe would each get some of its bytes, at random. Nothing for any
+// other kind of file, each of whose readers gets it whole, and where the
+// system cannot tell. On Windows every open of a named pipe is a pipe of
+// its own, and standard input's has no name: nothing.
+struct PipeIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+    bool operator==(const PipeIdentity&) const = default;
+};
+std::optional<PipeIdentity> PipeNamed(const std::filesystem::path& path);
+std::optional<PipeIdentity> PipeOfDescriptor(int descriptor);
+
 // Whether the open file lies on a file system whose sizes say nothing of
 // what a read gives: Linux's procfs, sysfs and their kin, which tell 0 or
 // 4096 bytes for a file of one line. Elsewhere a read that ends short of the

@@ -109,13 +109,25 @@ check "a process substitution on each side" "" '홍길동\n홍길동\n' 1 "" \
   -m <(cat left.txt) <(cat right-cp949.txt)
 check "a process substitution beside a file" "" 'abc\n김철수\n' 0 "" --common <(sort all.txt) right-cp949.txt
 mkfifo fifo
-cat left.txt > fifo &
-writer=$!
-check "a named pipe" "" '홍길동\n홍길동\n' 1 "" -m fifo right-cp949.txt
-# A writer that no reader took (had the pipe been refused) can finish.
-exec 3<> fifo
-exec 3<&-
-wait "$writer"
+# `check` with a writer of left.txt on the FIFO; a writer that no reader
+# took (where the pipe is refused) is let finish.
+check_with_fifo_writer() {
+  cat left.txt > fifo &
+  local writer=$!
+  check "$@"
+  exec 3<> fifo
+  exec 3<&-
+  wait "$writer"
+}
+check_with_fifo_writer "a named pipe" "" '홍길동\n홍길동\n' 1 "" -m fifo right-cp949.txt
+# One pipe on both sides would share its lines out between them: refused
+# before it is read.
+check_with_fifo_writer "one named pipe on both sides" "" '' 2 \
+  "quillfen: fifo, fifo: 같은 파이프는 한쪽에만" -m fifo fifo
+seq 1 20000 | "$program" -m - /dev/stdin > out 2> err
+status=$?
+tally "standard input on both sides, as - and /dev/stdin (status $status, error: $(head -n 1 err))" \
+  ended_with 2 "quillfen: -, /dev/stdin: 같은 파이프는 한쪽에만"
 check "one file only" "" '' 2 "quillfen: --missing에는 파일이 꼭 두 개" -m left.txt
 check "standard input twice" "" '' 2 "quillfen: 표준 입력(-)은 한쪽에만" -m - -
 check "an option without --missing" "" '' 2 "quillfen: --crlf, --log" --count left.txt

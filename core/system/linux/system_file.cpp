@@ -134,6 +134,35 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
             .size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0))};
 }
 
+namespace {
+
+std::optional<PipeIdentity> PipeOf(const struct stat& status) {
+    if (!S_ISFIFO(status.st_mode)) {
+        return std::nullopt;
+    }
+    return PipeIdentity{.device = static_cast<std::uint64_t>(status.st_dev),
+                        .node = static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+std::optional<PipeIdentity> PipeNamed(const std::filesystem::path& path) {
+    // Looked at without opening it, which would wait for a FIFO's writer.
+    struct stat status = {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return PipeOf(status);
+}
+
+std::optional<PipeIdentity> PipeOfDescriptor(int descriptor) {
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0) {
+        return std::nullopt;
+    }
+    return PipeOf(status);
+}
+
 bool IsOnPseudoFileSystem(int descriptor) {
     struct statfs system = {};
     if (::fstatfs(descriptor, &system) != 0) {

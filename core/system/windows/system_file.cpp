@@ -186,6 +186,14 @@ DescriptorFacts DescribeDescriptor(int descriptor, const std::filesystem::path& 
     return {.regular = true, .size = static_cast<std::uint64_t>(size.QuadPart)};
 }
 
+std::optional<PipeIdentity> PipeNamed(const std::filesystem::path&) {
+    return std::nullopt;
+}
+
+std::optional<PipeIdentity> PipeOfDescriptor(int) {
+    return std::nullopt;
+}
+
 bool IsOnPseudoFileSystem(int) {
     return false;
 }
