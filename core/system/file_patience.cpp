@@ -32,11 +32,12 @@ bool TryPatiently(std::chrono::milliseconds patience, TryOnce try_once) {
 SystemFile OpenRegularFileForAppending(const std::filesystem::path& path,
                                        std::chrono::milliseconds patience) {
     std::optional<SystemFile> file;
-    const bool opened = TryPatiently(patience, [&] {
+    // The last try's file is kept: none when patience ran out.
+    TryPatiently(patience, [&] {
         file = TryOpenRegularFileForAppendingOnce(path);
         return file.has_value();
     });
-    if (!opened) {
+    if (!file) {
         throw FileError(FileOperation::kOpen, path, FileProblem::kHeldOpenByAnotherProgram);
     }
     return std::move(*file);
