@@ -223,17 +223,26 @@ void TFrm_Main::LoadPaneFromFile(QFileDialog*& chooser, const QString& name, Lis
 }
 
 void TFrm_Main::LoadFilesIntoPanes(const QStringList& left, const QStringList& right) {
-    LoadFilesIntoPane(left, *Memo1, *ProgressBar1);
-    LoadFilesIntoPane(right, *Memo2, *ProgressBar2);
+    // Both wait before either starts, so that a file for each pane can be
+    // read at once.
+    QueueLoads(left, *Memo1, *ProgressBar1);
+    QueueLoads(right, *Memo2, *ProgressBar2);
+    if (state_ == State::kIdle) {
+        StartNextRequest();
+    }
 }
 
 void TFrm_Main::LoadFilesIntoPane(const QStringList& names, ListPane& pane,
                                   QProgressBar& indicator) {
-    for (const QString& name : names) {
-        waiting_loads_.push_back({name, &pane, &indicator});
-    }
+    QueueLoads(names, pane, indicator);
     if (state_ == State::kIdle) {
         StartNextRequest();
+    }
+}
+
+void TFrm_Main::QueueLoads(const QStringList& names, ListPane& pane, QProgressBar& indicator) {
+    for (const QString& name : names) {
+        waiting_loads_.push_back({name, &pane, &indicator});
     }
 }
 
@@ -244,6 +253,10 @@ void TFrm_Main::StartNextRequest() {
         const WaitingLoad load = waiting_loads_.front();
         waiting_loads_.pop_front();
         MoveTo(State::kLoading);
+        if (const std::optional<WaitingLoad> beside = TakeLoadToReadBeside(load)) {
+            StartTwoLoads(load, *beside);
+            return;
+        }
         if (StartLoad(load)) {
             return;
         }
@@ -259,7 +272,6 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
         ShowInformation(this, tr("파일이 존재하지 않습니다"));
         return false;
     }
-    ListPane& pane = *load.pane;
     QProgressBar& indicator = *load.indicator;
     // The job opens the file and refuses one too large before the indicator
     // moves: a file that cannot be loaded leaves it as it was.
@@ -269,26 +281,102 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
             return ReadFileIntoEntries(open(path), name, quillfen::AvailableMemoryBytes(),
                                        kShareOfReadingTheFile, control);
         },
-        [this, &pane, &indicator, name = load.name](const auto& outcome) {
+        [this, load](const auto& outcome) {
             RunReportingErrors(this, [&] {
-                LoadedFile loaded = outcome();
-                ShowProgress(indicator, kShareOfReadingTheFile);
-                const std::size_t before = pane.list().Count();
-                pane.AppendLines(std::move(loaded.entries));
-                const std::size_t added = pane.list().Count() - before;
-                ShowProgress(indicator, 1.0);
-                const QString file = DisplayedBaseName(name);
-                PaneToolTip::Of(pane)->SetNote(
-                    tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
-                notice_->Announce(
-                    tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
-                if (&pane == Memo2 && !LoadWaitsFor(pane)) {
+                ShowLoadedFile(load, outcome());
+                if (load.pane == Memo2 && !LoadWaitsFor(*Memo2)) {
                     PrepareRightTable();
                 }
             });
         },
         [&indicator](double fraction) { ShowProgress(indicator, fraction); });
     return true;
+}
+
+std::optional<TFrm_Main::WaitingLoad> TFrm_Main::TakeLoadToReadBeside(const WaitingLoad& load) {
+    if (waiting_loads_.empty() || waiting_loads_.front().pane == load.pane) {
+        return std::nullopt;
+    }
+    // Only two files that are there to be read, whose sizes are known (a
+    // pipe's or a device's is not), and which can be read at once as one.
+    std::uint64_t bytes = 0;
+    for (const WaitingLoad* one : {&load, static_cast<const WaitingLoad*>(&waiting_loads_.front())}) {
+        std::error_code error;
+        const std::filesystem::path path = FilePath(one->name);
+        if (!std::filesystem::is_regular_file(path, error)) {
+            return std::nullopt;
+        }
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        bytes += size;
+    }
+    if (!FileCanBeRead(bytes, quillfen::AvailableMemoryBytes())) {
+        return std::nullopt;
+    }
+    const WaitingLoad beside = waiting_loads_.front();
+    waiting_loads_.pop_front();
+    return beside;
+}
+
+void TFrm_Main::StartTwoLoads(const WaitingLoad& first, const WaitingLoad& second) {
+    auto progress = std::make_shared<TwoFilesProgress>();
+    const auto to_read = [open = open_file_](const WaitingLoad& load) {
+        return FileToRead{[open, path = FilePath(load.name)] { return open(path); }, load.name};
+    };
+    jobs_->Start<TwoFilesRead>(
+        QStringLiteral("load"),
+        [first_file = to_read(first), second_file = to_read(second),
+         progress](quillfen::WorkControl& control) {
+            return ReadTwoFilesIntoEntries(first_file, second_file,
+                                           quillfen::AvailableMemoryBytes(),
+                                           kShareOfReadingTheFile, *progress, control);
+        },
+        [this, first, second](const auto& outcome) {
+            RunReportingErrors(this, [&] {
+                TwoFilesRead read = outcome();
+                // In order, each error in its box, as one load after the other.
+                bool right_changed = false;
+                for (auto [load, file] : {std::pair(first, &read.first),
+                                          std::pair(second, &read.second)}) {
+                    if (state_ == State::kClosed) {
+                        return;  // while a box of the first was open
+                    }
+                    RunReportingErrors(this, [&] {
+                        if (const auto* failure = std::get_if<std::exception_ptr>(file)) {
+                            std::rethrow_exception(*failure);
+                        }
+                        ShowLoadedFile(load, std::move(std::get<LoadedFile>(*file)));
+                        right_changed = right_changed || load.pane == Memo2;
+                    });
+                }
+                if (state_ != State::kClosed && right_changed && !LoadWaitsFor(*Memo2)) {
+                    PrepareRightTable();
+                }
+            });
+        },
+        [first, second, progress](double) {
+            for (auto [load, fraction] :
+                 {std::pair(first, progress->first.load()),
+                  std::pair(second, progress->second.load())}) {
+                if (fraction > 0) {
+                    ShowProgress(*load.indicator, fraction);
+                }
+            }
+        });
+}
+
+void TFrm_Main::ShowLoadedFile(const WaitingLoad& load, LoadedFile loaded) {
+    ListPane& pane = *load.pane;
+    ShowProgress(*load.indicator, kShareOfReadingTheFile);
+    const std::size_t before = pane.list().Count();
+    pane.AppendLines(std::move(loaded.entries));
+    const std::size_t added = pane.list().Count() - before;
+    ShowProgress(*load.indicator, 1.0);
+    const QString file = DisplayedBaseName(load.name);
+    PaneToolTip::Of(pane)->SetNote(tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
+    notice_->Announce(tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
 }
 
 bool TFrm_Main::LoadWaitsFor(const ListPane& pane) const {

@@ -12,6 +12,8 @@
 #include "ui/wait_cursor.h"
 #include "ui_U_Main.h"
 
+struct LoadedFile;
+
 namespace quillfen {
 class RightEntryTable;
 }  // namespace quillfen
@@ -95,6 +97,7 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void BindComparisonKeys();
     void AcceptDroppedFiles(QWidget* viewport, ListPane& pane, QProgressBar& indicator);
     void LoadFilesIntoPane(const QStringList& names, ListPane& pane, QProgressBar& indicator);
+    void QueueLoads(const QStringList& names, ListPane& pane, QProgressBar& indicator);
     // After each request, and when files come to the idle window: starts the
     // loads that wait, in order, until one runs as a job; with none left, the
     // window is idle.
@@ -102,6 +105,15 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // Starts the load of `load` as a job; false when it ended before that
     // (no such file), having said so.
     bool StartLoad(const WaitingLoad& load);
+    // The load that waits next, taken from the queue, when it is for the
+    // other pane and both files can be read at once (the window given a file
+    // for each pane); nothing otherwise.
+    std::optional<WaitingLoad> TakeLoadToReadBeside(const WaitingLoad& load);
+    // Reads both files at once as one job, and shows them in their panes
+    // in turn, as two loads one after the other would.
+    void StartTwoLoads(const WaitingLoad& first, const WaitingLoad& second);
+    // Appends a file read into its pane, and tells so.
+    void ShowLoadedFile(const WaitingLoad& load, LoadedFile loaded);
 
     // After the right pane's last waiting load: the table of its lines that
     // the comparison searches, made as a job and kept while the pane stays

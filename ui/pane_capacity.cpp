@@ -42,6 +42,10 @@ std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint
         .arg(Megabytes(file_bytes), Megabytes(needed), Megabytes(available));
 }
 
+bool FileCanBeRead(std::uint64_t file_bytes, std::optional<std::uint64_t> available) {
+    return available && !WhyFileTooLargeToRead(file_bytes, *available);
+}
+
 std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t utf8_bytes,
                                          std::uint64_t available) {
     const std::uint64_t needed = PaneBytesNeeded(entries, utf8_bytes);

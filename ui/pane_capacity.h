@@ -20,6 +20,10 @@ std::uint64_t PaneBytesNeeded(std::uint64_t entries, std::uint64_t utf8_bytes);
 // of memory: reading it takes about three times its size. Nothing when it can.
 std::optional<QString> WhyFileTooLargeToRead(std::uint64_t file_bytes, std::uint64_t available);
 
+// Whether a file of `file_bytes` bytes can be read in `available` bytes of
+// memory (see above); not when `available` is unknown.
+bool FileCanBeRead(std::uint64_t file_bytes, std::optional<std::uint64_t> available);
+
 // Why a pane cannot take `entries` lines of `utf8_bytes` bytes in `available`
 // bytes of memory, or nothing when it can.
 std::optional<QString> WhyPaneCannotHold(std::uint64_t entries, std::uint64_t utf8_bytes,

@@ -38,6 +38,8 @@ class WorkControl {
     // Throws WorkStopped once the work is to stop.
     void ThrowIfStopped() const;
     bool StopRequested() const { return stop_.stop_requested(); }
+    // What it stops by, for a control of its own on another thread.
+    std::stop_token stop_token() const { return stop_; }
 
     // A control that never stops and tells no one, for work that runs to
     // its end: the command line's, and callers that do not watch.

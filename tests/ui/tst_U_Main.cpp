@@ -16,9 +16,11 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/log/daily_log.h"
 #include "core/system/file_reading.h"
@@ -86,6 +88,8 @@ class TestMainWindow : public QObject {
     void nearMissTintReadsUnderALightAndADarkPalette_data();
     void nearMissTintReadsUnderALightAndADarkPalette();
     void filesGivenAtStartLoadIntoTheirPanes();
+    void filesForBothPanesAreReadAtOnceAndShownInTurn_data();
+    void filesForBothPanesAreReadAtOnceAndShownInTurn();
     void filesNamedInOtherEncodingsLoad();
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
@@ -1018,6 +1022,90 @@ void TestMainWindow::filesGivenAtStartLoadIntoTheirPanes() {
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value(), 100);
 }
 
+void TestMainWindow::filesForBothPanesAreReadAtOnceAndShownInTurn_data() {
+    // Which of the two files another program cuts while it is read.
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("neither") << QString();
+    QTest::newRow("the left") << QStringLiteral("left");
+    QTest::newRow("the right") << QStringLiteral("right");
+}
+
+// The window given a file for each pane reads both in one job, and shows
+// them as two loads one after the other would: the left first, a file that
+// fails in its box before the other is shown, the other loaded all the same.
+void TestMainWindow::filesForBothPanesAreReadAtOnceAndShownInTurn() {
+    QFETCH(QString, cut);
+    window_ = std::make_unique<TFrm_Main>([](const std::filesystem::path& opened) {
+        quillfen::FileReading reading = quillfen::FileReading::Open(opened);
+        if (opened.filename().string().starts_with("cut")) {
+            std::filesystem::resize_file(opened, 10);
+        }
+        return reading;
+    });
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    Lines left_lines;
+    Lines right_lines;
+    const QString left = WriteLongList(
+        cut == QStringLiteral("left") ? QStringLiteral("cut_a.txt") : QStringLiteral("a.txt"), 3000,
+        &left_lines);
+    const QString right = WriteFixture(
+        cut == QStringLiteral("right") ? QStringLiteral("cut_b.txt") : QStringLiteral("b.txt"),
+        "오른쪽 끝\r\n목록 1\r\n목록 2000\r\n");
+    right_lines = {"오른쪽 끝", "목록 1", "목록 2000"};
+    QStringList jobs;
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this,
+            [&](const QString& job) { jobs.push_back(job); });
+    SeenBox box;
+    std::optional<std::pair<Lines, Lines>> panes_at_box;
+    if (!cut.isEmpty()) {
+        OnNextModal([&](QWidget* modal) {
+            auto* message = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(message != nullptr);
+            box = {true, message->windowTitle(), message->text(), message->icon(),
+                   message->standardButtons()};
+            panes_at_box.emplace(PaneEntries(*Control<ListPane>("Memo1")),
+                                 PaneEntries(*Control<ListPane>("Memo2")));
+            QTest::keyClick(message, Qt::Key_Return);
+        });
+    }
+
+    window_->LoadFilesIntoPanes({left}, {right});
+    WaitUntilIdle();
+
+    const Lines left_shown = cut == QStringLiteral("left") ? Lines{} : left_lines;
+    const Lines right_shown = cut == QStringLiteral("right") ? Lines{} : right_lines;
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo1")), left_shown);
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")), right_shown);
+    QCOMPARE(Control<QProgressBar>("ProgressBar1")->value() == 100, cut != QStringLiteral("left"));
+    QCOMPARE(Control<QProgressBar>("ProgressBar2")->value() == 100,
+             cut != QStringLiteral("right"));
+    if (cut.isEmpty()) {
+        QVERIFY(!box.seen);
+        QCOMPARE(jobs, (QStringList{"load", "right table"}));
+    } else {
+        QVERIFY(box.seen);
+        QVERIFY2(box.text.startsWith(QStringLiteral("파일을 읽을 수 없습니다")),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(cut == QStringLiteral("left") ? left : right),
+                 qPrintable(box.text));
+        // The left file's box before the right file is shown; the right's
+        // after the left file is.
+        QCOMPARE(panes_at_box->first, left_shown);
+        QCOMPARE(panes_at_box->second, Lines{});
+        QCOMPARE(jobs, cut == QStringLiteral("left") ? (QStringList{"load", "right table"})
+                                                     : QStringList{"load"});
+    }
+    ClickLeftPane();
+    Lines missing;
+    for (const std::string& line : left_shown) {
+        if (std::find(right_shown.begin(), right_shown.end(), line) == right_shown.end()) {
+            missing.push_back(line);
+        }
+    }
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), missing);
+}
+
 // Names as a Windows archive leaves them: CP949 (홍길동.txt) and Latin-1
 // (café.txt), given at start and dropped.
 void TestMainWindow::filesNamedInOtherEncodingsLoad() {
@@ -1105,7 +1193,8 @@ void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
     window_->LoadFilesIntoPanes({WriteFixture(QStringLiteral("a.txt"), "a\nb\nc\n")},
                                 {WriteFixture(QStringLiteral("b.txt"), "b\nc\nd\n")});
     WaitUntilIdle();
-    QCOMPARE(jobs, (QStringList{"load", "load", "right table"}));
+    // A file for each pane, read at once.
+    QCOMPARE(jobs, (QStringList{"load", "right table"}));
     auto* result = Control<ListPane>("Memo3");
     ClickLeftPane();
     QCOMPARE(PaneEntries(*result), (Lines{"a"}));

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <variant>
 
 #include "core/pane/pane_list.h"
 #include "core/system/file_reading.h"
@@ -18,6 +22,14 @@ struct LoadedFile {
     QString encoding;
 };
 
+// The memory that a file's lines may take, asked once they are counted (by
+// default the `available` of the whole load), and what they take, told once
+// the pane can hold them.
+struct RoomForLines {
+    std::function<std::optional<std::uint64_t>()> available;
+    std::function<void(std::uint64_t bytes)> taken;
+};
+
 // Reads `file` (`name` as the user knows it) into entries, each trimmed,
 // reporting progress to `control` up to `progress_share` of the whole. Refuses
 // with PaneTooLargeError, given `available` bytes of memory: a file too large
@@ -26,4 +38,35 @@ struct LoadedFile {
 // memory is reported the same way.
 LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
                                std::optional<std::uint64_t> available, double progress_share,
-                               quillfen::WorkControl& control);
+                               quillfen::WorkControl& control, const RoomForLines& room = {});
+
+// A file to read, opened on the thread that reads it.
+struct FileToRead {
+    std::function<quillfen::FileReading()> open;
+    QString name;
+};
+
+// What became of each of two files read at once: its entries, or what its
+// reading threw.
+using FileReadOutcome = std::variant<LoadedFile, std::exception_ptr>;
+struct TwoFilesRead {
+    FileReadOutcome first;
+    FileReadOutcome second;
+};
+
+// How far each of two files read at once has come, as the fractions that
+// ReadFileIntoEntries reports; 0 until its reading first reports.
+struct TwoFilesProgress {
+    std::atomic<double> first{0.0};
+    std::atomic<double> second{0.0};
+};
+
+// Reads two files as ReadFileIntoEntries does, the second on a thread of its
+// own, and reports to `control` when either has come further (`progress`
+// tells how far each). Each is checked against `available` as though it were
+// read alone after the other: the second's lines may take only the memory
+// that the first's leave. Throws only WorkStopped.
+TwoFilesRead ReadTwoFilesIntoEntries(const FileToRead& first, const FileToRead& second,
+                                     std::optional<std::uint64_t> available,
+                                     double progress_share, TwoFilesProgress& progress,
+                                     quillfen::WorkControl& control);
