@@ -251,6 +251,34 @@ int main(int argc, char** argv) {
     Report("two loads and the click", loads_and_click);
     Report("  and the near-miss marks", with_marks);
     Report("quillfen --missing on the same files", CommandLineJob(left, right));
+
+    // The same job in a window given both files at start, which reads them
+    // at once; freed before the steps below.
+    {
+        TFrm_Main given;
+        given.show();
+        QApplication::processEvents();
+        auto* given_left = given.findChild<ListPane*>(QStringLiteral("Memo1"));
+        auto* given_result = given.findChild<ListPane*>(QStringLiteral("Memo3"));
+        bool loaded = false;
+        const auto connection =
+            QObject::connect(&given, &TFrm_Main::workDone, [&] { loaded = true; });
+        double loads = 0;
+        const Timing both = Watched([&] {
+            QElapsedTimer clock;
+            clock.start();
+            given.LoadFilesIntoPanes({left}, {right});
+            RunUntil([&] { return loaded; });
+            given_left->viewport()->repaint();
+            loads = Milliseconds(clock);
+            QObject::disconnect(connection);
+            ClickAndPaint(given, given_left, given_result);
+        });
+        Report("both files given at start, read at once", loads);
+        Report("  and the click", both.milliseconds,
+               QStringLiteral("(event loop held %1 ms at most)").arg(both.longest_gap));
+        SettleAndPaint(given, given_result);
+    }
     QElapsedTimer step;
     step.start();
 

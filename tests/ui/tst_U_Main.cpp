@@ -94,6 +94,8 @@ class TestMainWindow : public QObject {
     void fileDroppedDuringALoadLoadsAfterIt();
     void inputDuringALongLoadIsThrownAway();
     void closingDuringALoadStopsItAndCloses();
+    void closingWhileBothPanesLoadStopsBothAndCloses_data();
+    void closingWhileBothPanesLoadStopsBothAndCloses();
     void theRightPanesTableServesUntilThePaneChanges();
     void closingWhileTheRightPanesTableIsMadeCloses();
     void closingWhileTheLogIsWrittenWritesItWholeFirst();
@@ -1179,6 +1181,27 @@ void TestMainWindow::closingDuringALoadStopsItAndCloses() {
     Drop(left, &drop);
     QTRY_VERIFY(!window_->isVisible());
     QVERIFY(PaneEntries(*left).size() < 200000);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestMainWindow::closingWhileBothPanesLoadStopsBothAndCloses_data() {
+    // The indicator whose first move closes the window: while both files
+    // are read, or while the other one is read after the first is done.
+    QTest::addColumn<QString>("indicator");
+    QTest::addColumn<int>("left_lines");
+    QTest::newRow("both read") << QStringLiteral("ProgressBar2") << 200000;
+    QTest::newRow("the left read first") << QStringLiteral("ProgressBar1") << 10;
+}
+
+void TestMainWindow::closingWhileBothPanesLoadStopsBothAndCloses() {
+    QFETCH(QString, indicator);
+    QFETCH(int, left_lines);
+    const QString left = WriteLongList(QStringLiteral("left.txt"), left_lines);
+    const QString right = WriteLongList(QStringLiteral("right.txt"), 400000);
+    OnceDuringLoad(Control<QProgressBar>(qPrintable(indicator)), [&] { window_->close(); });
+    window_->LoadFilesIntoPanes({left}, {right});
+    QTRY_VERIFY(!window_->isVisible());
+    QVERIFY(PaneEntries(*Control<ListPane>("Memo2")).empty());
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
