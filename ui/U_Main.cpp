@@ -300,7 +300,8 @@ std::optional<TFrm_Main::WaitingLoad> TFrm_Main::TakeLoadToReadBeside(const Wait
     // Only two files that are there to be read, whose sizes are known (a
     // pipe's or a device's is not), and which can be read at once as one.
     std::uint64_t bytes = 0;
-    for (const WaitingLoad* one : {&load, static_cast<const WaitingLoad*>(&waiting_loads_.front())}) {
+    for (const WaitingLoad* one :
+         {&load, static_cast<const WaitingLoad*>(&waiting_loads_.front())}) {
         std::error_code error;
         const std::filesystem::path path = FilePath(one->name);
         if (!std::filesystem::is_regular_file(path, error)) {
@@ -330,16 +331,16 @@ void TFrm_Main::StartTwoLoads(const WaitingLoad& first, const WaitingLoad& secon
         [first_file = to_read(first), second_file = to_read(second),
          progress](quillfen::WorkControl& control) {
             return ReadTwoFilesIntoEntries(first_file, second_file,
-                                           quillfen::AvailableMemoryBytes(),
-                                           kShareOfReadingTheFile, *progress, control);
+                                           quillfen::AvailableMemoryBytes(), kShareOfReadingTheFile,
+                                           *progress, control);
         },
         [this, first, second](const auto& outcome) {
             RunReportingErrors(this, [&] {
                 TwoFilesRead read = outcome();
                 // In order, each error in its box, as one load after the other.
                 bool right_changed = false;
-                for (auto [load, file] : {std::pair(first, &read.first),
-                                          std::pair(second, &read.second)}) {
+                for (auto [load, file] :
+                     {std::pair(first, &read.first), std::pair(second, &read.second)}) {
                     if (state_ == State::kClosed) {
                         return;  // while a box of the first was open
                     }
@@ -357,9 +358,8 @@ void TFrm_Main::StartTwoLoads(const WaitingLoad& first, const WaitingLoad& secon
             });
         },
         [first, second, progress](double) {
-            for (auto [load, fraction] :
-                 {std::pair(first, progress->first.load()),
-                  std::pair(second, progress->second.load())}) {
+            for (auto [load, fraction] : {std::pair(first, progress->first.load()),
+                                          std::pair(second, progress->second.load())}) {
                 if (fraction > 0) {
                     ShowProgress(*load.indicator, fraction);
                 }

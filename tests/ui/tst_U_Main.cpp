@@ -1080,8 +1080,7 @@ void TestMainWindow::filesForBothPanesAreReadAtOnceAndShownInTurn() {
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo1")), left_shown);
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")), right_shown);
     QCOMPARE(Control<QProgressBar>("ProgressBar1")->value() == 100, cut != QStringLiteral("left"));
-    QCOMPARE(Control<QProgressBar>("ProgressBar2")->value() == 100,
-             cut != QStringLiteral("right"));
+    QCOMPARE(Control<QProgressBar>("ProgressBar2")->value() == 100, cut != QStringLiteral("right"));
     if (cut.isEmpty()) {
         QVERIFY(!box.seen);
         QCOMPARE(jobs, (QStringList{"load", "right table"}));

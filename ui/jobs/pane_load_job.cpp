@@ -94,9 +94,8 @@ class PromiseKeeper {
 }  // namespace
 
 TwoFilesRead ReadTwoFilesIntoEntries(const FileToRead& first, const FileToRead& second,
-                                     std::optional<std::uint64_t> available,
-                                     double progress_share, TwoFilesProgress& progress,
-                                     quillfen::WorkControl& control) {
+                                     std::optional<std::uint64_t> available, double progress_share,
+                                     TwoFilesProgress& progress, quillfen::WorkControl& control) {
     // What the first file's lines take, 0 once it will take none: the second
     // waits for it before its own lines are held to what is left.
     std::promise<std::uint64_t> first_lines;

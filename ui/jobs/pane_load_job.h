@@ -67,6 +67,5 @@ struct TwoFilesProgress {
 // read alone after the other: the second's lines may take only the memory
 // that the first's leave. Throws only WorkStopped.
 TwoFilesRead ReadTwoFilesIntoEntries(const FileToRead& first, const FileToRead& second,
-                                     std::optional<std::uint64_t> available,
-                                     double progress_share, TwoFilesProgress& progress,
-                                     quillfen::WorkControl& control);
+                                     std::optional<std::uint64_t> available, double progress_share,
+                                     TwoFilesProgress& progress, quillfen::WorkControl& control);
