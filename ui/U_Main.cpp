@@ -338,33 +338,40 @@ void TFrm_Main::StartTwoLoads(const WaitingLoad& first, const WaitingLoad& secon
             RunReportingErrors(this, [&] {
                 TwoFilesRead read = outcome();
                 // In order, each error in its box, as one load after the other.
-                bool right_changed = false;
-                for (auto [load, file] :
-                     {std::pair(first, &read.first), std::pair(second, &read.second)}) {
-                    if (state_ == State::kClosed) {
-                        return;  // while a box of the first was open
-                    }
-                    RunReportingErrors(this, [&] {
-                        if (const auto* failure = std::get_if<std::exception_ptr>(file)) {
-                            std::rethrow_exception(*failure);
-                        }
-                        ShowLoadedFile(load, std::move(std::get<LoadedFile>(*file)));
-                        right_changed = right_changed || load.pane == Memo2;
-                    });
+                const bool first_shown = ShowFileRead(first, std::move(read.first));
+                // The window may have closed while a box of the first was open.
+                if (state_ == State::kClosed) {
+                    return;
                 }
+                const bool second_shown = ShowFileRead(second, std::move(read.second));
+                const bool right_changed =
+                    (first_shown && first.pane == Memo2) || (second_shown && second.pane == Memo2);
                 if (state_ != State::kClosed && right_changed && !LoadWaitsFor(*Memo2)) {
                     PrepareRightTable();
                 }
             });
         },
         [first, second, progress](double) {
-            for (auto [load, fraction] : {std::pair(first, progress->first.load()),
-                                          std::pair(second, progress->second.load())}) {
-                if (fraction > 0) {
-                    ShowProgress(*load.indicator, fraction);
-                }
+            // Each indicator once its own file has come some way.
+            if (const double fraction = progress->first; fraction > 0) {
+                ShowProgress(*first.indicator, fraction);
+            }
+            if (const double fraction = progress->second; fraction > 0) {
+                ShowProgress(*second.indicator, fraction);
             }
         });
+}
+
+bool TFrm_Main::ShowFileRead(const WaitingLoad& load, FileReadOutcome outcome) {
+    bool shown = false;
+    RunReportingErrors(this, [&] {
+        if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
+            std::rethrow_exception(*failure);
+        }
+        ShowLoadedFile(load, std::move(std::get<LoadedFile>(outcome)));
+        shown = true;
+    });
+    return shown;
 }
 
 void TFrm_Main::ShowLoadedFile(const WaitingLoad& load, LoadedFile loaded) {

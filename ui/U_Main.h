@@ -9,10 +9,9 @@
 
 #include "core/pane/pane_snapshot.h"
 #include "core/system/file_reading.h"
+#include "ui/jobs/pane_load_job.h"
 #include "ui/wait_cursor.h"
 #include "ui_U_Main.h"
-
-struct LoadedFile;
 
 namespace quillfen {
 class RightEntryTable;
@@ -114,6 +113,9 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     void StartTwoLoads(const WaitingLoad& first, const WaitingLoad& second);
     // Appends a file read into its pane, and tells so.
     void ShowLoadedFile(const WaitingLoad& load, LoadedFile loaded);
+    // The same for one of two files read at once, or its error in a box;
+    // whether it was shown.
+    bool ShowFileRead(const WaitingLoad& load, FileReadOutcome outcome);
 
     // After the right pane's last waiting load: the table of its lines that
     // the comparison searches, made as a job and kept while the pane stays
