@@ -53,7 +53,10 @@ void JobRunner::StartErased(const QString& name,
             this,
             [this, job, fraction] {
                 if (IsRunning(job) && running_job_->progress) {
-                    running_job_->progress(fraction);
+                    // A copy: what it shows may abandon the job (the window
+                    // closed), which drops the runner's own.
+                    const std::function<void(double)> progress = running_job_->progress;
+                    progress(fraction);
                 }
             },
             Qt::QueuedConnection);
