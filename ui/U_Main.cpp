@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "core/compare/missing_lines.h"
 #include "core/log/daily_log.h"
@@ -150,7 +151,8 @@ bool TFrm_Main::CanMove(State from, State to) {
             // The right pane's table, once its last waiting file is in.
             return next_request || to == State::kPreparingRight || to == State::kClosed;
         case State::kPreparingRight:
-            return next_request || to == State::kClosed;
+            // A click while it was made compares once it is.
+            return next_request || to == State::kComparing || to == State::kClosed;
         case State::kComparing:
             // The result shows and goes to the log; or the comparison failed.
             return to == State::kWritingLog || next_request || to == State::kClosed;
@@ -247,6 +249,13 @@ void TFrm_Main::QueueLoads(const QStringList& names, ListPane& pane, QProgressBa
 }
 
 void TFrm_Main::StartNextRequest() {
+    // A click while the right pane's table was made, on the panes as they
+    // stood then (they take no edits meanwhile), before files dropped since.
+    if (std::exchange(comparison_waits_, false) && state_ == State::kPreparingRight &&
+        right_table_) {
+        FindMissingLinesIntoResult();
+        return;
+    }
     // Each file on its own: one that fails is reported and the rest still
     // load. Closing drops those that wait.
     while (!waiting_loads_.empty()) {
@@ -410,6 +419,12 @@ void TFrm_Main::PrepareRightTable() {
 }
 
 void TFrm_Main::Memo1Click() {
+    // The right pane's table is made just after its load: a click there, as
+    // soon as the load is told, waits for it rather than being lost.
+    if (state_ == State::kPreparingRight) {
+        comparison_waits_ = true;
+        return;
+    }
     if (state_ != State::kIdle) {
         return;
     }

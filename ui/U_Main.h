@@ -143,6 +143,8 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     std::deque<WaitingLoad> waiting_loads_;
     // The right pane's table, for the version of it that it was made of.
     std::shared_ptr<const quillfen::RightEntryTable> right_table_;
+    // A click came while that table was made.
+    bool comparison_waits_ = false;
     State state_ = State::kIdle;
     std::optional<WaitCursor> wait_cursor_;
 };

@@ -98,6 +98,8 @@ class TestMainWindow : public QObject {
     void closingWhileBothPanesLoadStopsBothAndCloses();
     void theRightPanesTableServesUntilThePaneChanges();
     void closingWhileTheRightPanesTableIsMadeCloses();
+    void clickWhileTheRightPanesTableIsMadeComparesOnceItIs_data();
+    void clickWhileTheRightPanesTableIsMadeComparesOnceItIs();
     void closingWhileTheLogIsWrittenWritesItWholeFirst();
     void fileDroppedDuringAComparisonLoadsAfterIt_data();
     void fileDroppedDuringAComparisonLoadsAfterIt();
@@ -1257,6 +1259,38 @@ void TestMainWindow::closingWhileTheRightPanesTableIsMadeCloses() {
     QTRY_VERIFY(!window_->isVisible());
     QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200000});
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TestMainWindow::clickWhileTheRightPanesTableIsMadeComparesOnceItIs_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("click") << false;
+    QTest::newRow("F5") << true;
+}
+
+// The load is told, and the user compares at once: the table that the load
+// set off is still being made, and the comparison waits for it.
+void TestMainWindow::clickWhileTheRightPanesTableIsMadeComparesOnceItIs() {
+    QFETCH(bool, byKey);
+    QStringList jobs;
+    auto* left = Control<ListPane>("Memo1");
+    connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& job) {
+        jobs.push_back(job);
+        if (job != QStringLiteral("right table")) {
+            return;
+        }
+        if (byKey) {
+            left->setFocus();
+            QTest::keyClick(left, Qt::Key_F5);
+        } else {
+            QTest::mouseClick(left->viewport(), Qt::LeftButton);
+        }
+    });
+    window_->LoadFilesIntoPanes({WriteFixture(QStringLiteral("a.txt"), "a\nb\nc\n")},
+                                {WriteFixture(QStringLiteral("b.txt"), "b\nc\nd\n")});
+    WaitUntilIdle();
+    QCOMPARE(jobs, (QStringList{"load", "right table", "comparison", "daily log", "near misses"}));
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo3")), (Lines{"a"}));
+    QCOMPARE(ReadLog(), QByteArray("a\r\n"));
 }
 
 void TestMainWindow::closingWhileTheLogIsWrittenWritesItWholeFirst() {
