@@ -51,9 +51,10 @@ for fuzzer in decode_split_fuzzer extract_fuzzer pane_edit_fuzzer; do
 done
 echo "fuzz: 3 passed, 0 failed"
 
-# The Windows build, tested under Wine: build-windows.sh cross-builds Qt and
-# ICU once into the cache outside the clone (the longest step from an empty
-# cache, see the README), then the programs, the zip and the installer. Then
+# The Windows build, tested under Wine: build-windows.sh cross-builds Qt 6.8
+# (its tools for this machine first) and ICU 76 from Debian 13's sources once
+# into the cache outside the clone (the longest step from an empty cache, see
+# the README), then the programs, the zip and the installer. Then
 # the core tests under Wine, the command line against the Linux program's
 # --crlf bytes, the window from the zip's folder on Xvfb, and the installer's
 # silent install and uninstall.
