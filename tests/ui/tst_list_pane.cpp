@@ -7,13 +7,18 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -31,6 +36,53 @@ struct Key {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 using Keys = QList<Key>;
+
+// The application's style, telling what it is asked to draw for one widget
+// itself (its frame, not what its viewport paints): each element with the
+// states and frame a style may draw by, the mouse's hover left out.
+class RecordingStyle : public QProxyStyle {
+  public:
+    RecordingStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void Watch(const QWidget* widget) {
+        watched_ = widget;
+        told_.clear();
+    }
+    const QStringList& Told() const { return told_; }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        Record(QStringLiteral("primitive %1").arg(element), option, widget);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        Record(QStringLiteral("control %1").arg(element), option, widget);
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+  private:
+    void Record(const QString& element, const QStyleOption* option, const QWidget* widget) const {
+        if (widget != watched_) {
+            return;
+        }
+        const State states = State_Enabled | State_HasFocus | State_Sunken | State_Raised |
+                             State_ReadOnly | State_Active | State_Editing;
+        QString told =
+            element + QStringLiteral(" state %1").arg(int(option->state & states), 0, 16);
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            told += QStringLiteral(" frame %1/%2/%3 features %4")
+                        .arg(frame->frameShape)
+                        .arg(frame->lineWidth)
+                        .arg(frame->midLineWidth)
+                        .arg(int(frame->features));
+        }
+        told_.append(told);
+    }
+
+    const QWidget* watched_ = nullptr;
+    mutable QStringList told_;
+};
 
 }  // namespace
 
@@ -76,6 +128,7 @@ class TestListPane : public QObject {
     void undoingALargePasteShowsTheTextAgain();
     void aHugeLineIsShownInPieces();
     void tintsAndLineSelectionForMarks();
+    void focusIsToldToTheStyleAsForAPlainTextEdit();
 
   private:
     // What the input method asks of the pane, as it asks it.
@@ -1036,6 +1089,43 @@ void TestListPane::tintsAndLineSelectionForMarks() {
     QCOMPARE(pane_->verticalScrollBar()->value(), 150);
     QCOMPARE(pane_->LineAt(pane_->CharacterRect({150, 0}).center()),
              std::optional<std::size_t>(150));
+}
+
+// Styles mark the text box that has the focus by what its frame is told (a
+// line or a border in the accent colour), so the pane's frame must be told
+// what a plain text edit's is, with the focus and without it.
+void TestListPane::focusIsToldToTheStyleAsForAPlainTextEdit() {
+    RecordingStyle style;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* pane = new ListPane;
+    auto* reference = new QPlainTextEdit;
+    auto* other = new QPlainTextEdit;
+    for (QWidget* widget : std::initializer_list<QWidget*>{pane, reference, other}) {
+        widget->setStyle(&style);
+        layout->addWidget(widget);
+    }
+    pane->setPlainText(QStringLiteral("one\ntwo"));
+    reference->setPlainText(QStringLiteral("one\ntwo"));
+    window.resize(300, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+
+    const auto told = [&](QWidget* widget, QWidget* focus) {
+        focus->setFocus();
+        [&] { QTRY_VERIFY(focus->hasFocus()); }();
+        style.Watch(widget);
+        widget->grab();
+        return style.Told();
+    };
+    const QStringList reference_focused = told(reference, reference);
+    const QStringList reference_unfocused = told(reference, other);
+    QVERIFY(!reference_focused.isEmpty());
+    QVERIFY(reference_focused != reference_unfocused);
+    QCOMPARE(told(pane, pane), reference_focused);
+    QCOMPARE(told(pane, other), reference_unfocused);
 }
 
 QTEST_MAIN(TestListPane)
