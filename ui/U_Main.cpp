@@ -325,7 +325,7 @@ std::optional<TFrm_Main::WaitingLoad> TFrm_Main::TakeLoadToReadBeside(const Wait
     if (!FileCanBeRead(bytes, quillfen::AvailableMemoryBytes())) {
         return std::nullopt;
     }
-    const WaitingLoad beside = waiting_loads_.front();
+    WaitingLoad beside = std::move(waiting_loads_.front());
     waiting_loads_.pop_front();
     return beside;
 }
