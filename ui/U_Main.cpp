@@ -110,7 +110,7 @@ TFrm_Main::TFrm_Main(FileOpener open, QWidget* parent)
     AcceptDroppedFiles(Memo2->viewport(), *Memo2, *ProgressBar2);
     // A table of lines that the right pane no longer holds gives its room back.
     connect(Memo2, &ListPane::textChanged, this, [this] {
-        if (right_table_ && right_table_->right().version() != Memo2->list().version()) {
+        if (!RightTableHolds()) {
             right_table_.reset();
         }
     });
@@ -286,14 +286,20 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     // moves: a file that cannot be loaded leaves it as it was.
     jobs_->Start<LoadedFile>(
         QStringLiteral("load"),
-        [open = open_file_, path, name = load.name](quillfen::WorkControl& control) {
-            return ReadFileIntoEntries(open(path), name, quillfen::AvailableMemoryBytes(),
-                                       kShareOfReadingTheFile, control);
+        [open = open_file_, path, name = load.name,
+         with_table = LoadMakesRightTable(load)](quillfen::WorkControl& control) {
+            LoadedFile loaded =
+                ReadFileIntoEntries(open(path), name, quillfen::AvailableMemoryBytes(),
+                                    kShareOfReadingTheFile, control);
+            if (with_table) {
+                AddEntryTable(loaded, control);
+            }
+            return loaded;
         },
         [this, load](const auto& outcome) {
             RunReportingErrors(this, [&] {
                 ShowLoadedFile(load, outcome());
-                if (load.pane == Memo2 && !LoadWaitsFor(*Memo2)) {
+                if (load.pane == Memo2 && !LoadWaitsFor(*Memo2) && !RightTableHolds()) {
                     PrepareRightTable();
                 }
             });
@@ -332,8 +338,9 @@ std::optional<TFrm_Main::WaitingLoad> TFrm_Main::TakeLoadToReadBeside(const Wait
 
 void TFrm_Main::StartTwoLoads(const WaitingLoad& first, const WaitingLoad& second) {
     auto progress = std::make_shared<TwoFilesProgress>();
-    const auto to_read = [open = open_file_](const WaitingLoad& load) {
-        return FileToRead{[open, path = FilePath(load.name)] { return open(path); }, load.name};
+    const auto to_read = [this, open = open_file_](const WaitingLoad& load) {
+        return FileToRead{[open, path = FilePath(load.name)] { return open(path); }, load.name,
+                          LoadMakesRightTable(load)};
     };
     jobs_->Start<TwoFilesRead>(
         QStringLiteral("load"),
@@ -355,7 +362,8 @@ void TFrm_Main::StartTwoLoads(const WaitingLoad& first, const WaitingLoad& secon
                 const bool second_shown = ShowFileRead(second, std::move(read.second));
                 const bool right_changed =
                     (first_shown && first.pane == Memo2) || (second_shown && second.pane == Memo2);
-                if (state_ != State::kClosed && right_changed && !LoadWaitsFor(*Memo2)) {
+                if (state_ != State::kClosed && right_changed && !LoadWaitsFor(*Memo2) &&
+                    !RightTableHolds()) {
                     PrepareRightTable();
                 }
             });
@@ -393,6 +401,28 @@ void TFrm_Main::ShowLoadedFile(const WaitingLoad& load, LoadedFile loaded) {
     const QString file = DisplayedBaseName(load.name);
     PaneToolTip::Of(pane)->SetNote(tr("마지막 파일: %1 (%2)").arg(file, loaded.encoding));
     notice_->Announce(tr("%1: %n줄을 불러왔습니다", nullptr, CountInWords(added)).arg(file));
+    // A table of the file's entries alone is the pane's when it held none.
+    if (&pane == Memo2 && before == 0) {
+        KeepRightTableOf(loaded);
+    }
+}
+
+bool TFrm_Main::LoadMakesRightTable(const WaitingLoad& load) const {
+    return load.pane == Memo2 && Memo2->list().Count() == 0 && !LoadWaitsFor(*Memo2);
+}
+
+void TFrm_Main::KeepRightTableOf(LoadedFile& loaded) {
+    if (loaded.table_failure) {
+        std::rethrow_exception(loaded.table_failure);
+    }
+    if (loaded.table) {
+        right_table_ = std::move(loaded.table);
+        right_table_version_ = Memo2->list().version();
+    }
+}
+
+bool TFrm_Main::RightTableHolds() const {
+    return right_table_ && right_table_version_ == Memo2->list().version();
 }
 
 bool TFrm_Main::LoadWaitsFor(const ListPane& pane) const {
@@ -412,6 +442,7 @@ void TFrm_Main::PrepareRightTable() {
             RunReportingErrors(this, [&] {
                 std::shared_ptr<const quillfen::RightEntryTable> table = outcome();
                 if (table->right().version() == Memo2->list().version()) {
+                    right_table_version_ = table->right().version();
                     right_table_ = std::move(table);
                 }
             });
@@ -441,7 +472,7 @@ void TFrm_Main::FindMissingLinesIntoResult() {
     quillfen::PaneSnapshot left(Memo1->list());
     quillfen::PaneSnapshot right(Memo2->list());
     // The right pane's table, where it was made of the pane as it stands.
-    if (right_table_ && right_table_->right().version() != right.version()) {
+    if (!RightTableHolds()) {
         right_table_.reset();
     }
     jobs_->Start<FoundMissingLines>(

@@ -117,10 +117,18 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // whether it was shown.
     bool ShowFileRead(const WaitingLoad& load, FileReadOutcome outcome);
 
-    // After the right pane's last waiting load: the table of its lines that
-    // the comparison searches, made as a job and kept while the pane stays
-    // as it is.
+    // Whether `load`'s job makes the right pane's table too: the pane's last
+    // waiting load, into the pane while it holds nothing, so that the table
+    // of the file's entries alone is the pane's.
+    bool LoadMakesRightTable(const WaitingLoad& load) const;
+    // Keeps the table that came with a load into the right pane, which held
+    // nothing before it; throws what making it threw.
+    void KeepRightTableOf(LoadedFile& loaded);
+    // After the right pane's last waiting load, where it brought no table:
+    // the table of its lines that the comparison searches, made as a job.
     void PrepareRightTable();
+    // Whether the right pane's table is of the pane as it stands.
+    bool RightTableHolds() const;
     bool LoadWaitsFor(const ListPane& pane) const;
 
     // The comparison's steps, each a job started by the one before.
@@ -141,8 +149,10 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     ResultMarks* result_marks_;
     ScreenReaderNotice* notice_;
     std::deque<WaitingLoad> waiting_loads_;
-    // The right pane's table, for the version of it that it was made of.
+    // The right pane's table, kept while the pane stays at the version that
+    // it holds the entries of.
     std::shared_ptr<const quillfen::RightEntryTable> right_table_;
+    std::uint64_t right_table_version_ = 0;
     // A click came while that table was made.
     bool comparison_waits_ = false;
     State state_ = State::kIdle;

@@ -1085,7 +1085,8 @@ void TestMainWindow::filesForBothPanesAreReadAtOnceAndShownInTurn() {
     QCOMPARE(Control<QProgressBar>("ProgressBar2")->value() == 100, cut != QStringLiteral("right"));
     if (cut.isEmpty()) {
         QVERIFY(!box.seen);
-        QCOMPARE(jobs, (QStringList{"load", "right table"}));
+        // The right pane's table comes with its file.
+        QCOMPARE(jobs, (QStringList{"load"}));
     } else {
         QVERIFY(box.seen);
         QVERIFY2(box.text.startsWith(QStringLiteral("파일을 읽을 수 없습니다")),
@@ -1096,8 +1097,7 @@ void TestMainWindow::filesForBothPanesAreReadAtOnceAndShownInTurn() {
         // after the left file is.
         QCOMPARE(panes_at_box->first, left_shown);
         QCOMPARE(panes_at_box->second, Lines{});
-        QCOMPARE(jobs, cut == QStringLiteral("left") ? (QStringList{"load", "right table"})
-                                                     : QStringList{"load"});
+        QCOMPARE(jobs, QStringList{"load"});
     }
     ClickLeftPane();
     Lines missing;
@@ -1206,10 +1206,11 @@ void TestMainWindow::closingWhileBothPanesLoadStopsBothAndCloses() {
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-// A load into the right pane makes the table of its lines that the
-// comparison searches, kept for the clicks that find the pane as it stood;
-// an edit after it, and a load into the other pane, are compared as they
-// stand.
+// A load into the empty right pane makes the table of its lines that the
+// comparison searches as it reads them, and a load into the right pane that
+// holds lines makes it after; kept for the clicks that find the pane as it
+// stood; an edit after it, and a load into the other pane, are compared as
+// they stand.
 void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
     QStringList jobs;
     connect(window_->findChild<JobRunner*>(), &JobRunner::started, this,
@@ -1217,8 +1218,8 @@ void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
     window_->LoadFilesIntoPanes({WriteFixture(QStringLiteral("a.txt"), "a\nb\nc\n")},
                                 {WriteFixture(QStringLiteral("b.txt"), "b\nc\nd\n")});
     WaitUntilIdle();
-    // A file for each pane, read at once.
-    QCOMPARE(jobs, (QStringList{"load", "right table"}));
+    // A file for each pane, read at once, the right one's table made with it.
+    QCOMPARE(jobs, (QStringList{"load"}));
     auto* result = Control<ListPane>("Memo3");
     ClickLeftPane();
     QCOMPARE(PaneEntries(*result), (Lines{"a"}));
@@ -1238,11 +1239,12 @@ void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
     ClickLeftPane();
     QCOMPARE(PaneEntries(*result), (Lines{"b"}));
 
-    // A second file into the right pane makes its table again.
+    // A second file into the right pane makes the table of all its lines
+    // after it is shown.
     window_->LoadFilesIntoPanes({WriteFixture(QStringLiteral("a2.txt"), "e\n")},
                                 {WriteFixture(QStringLiteral("b2.txt"), "b\n")});
     WaitUntilIdle();
-    QCOMPARE(jobs.count(QStringLiteral("right table")), 2);
+    QCOMPARE(jobs.count(QStringLiteral("right table")), 1);
     ClickLeftPane();
     QCOMPARE(PaneEntries(*result), (Lines{"e"}));
     QCOMPARE(ReadLog(), QByteArray("a\r\na\r\na\r\nb\r\nb\r\ne\r\n"));
@@ -1250,6 +1252,8 @@ void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
 
 void TestMainWindow::closingWhileTheRightPanesTableIsMadeCloses() {
     const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
+    // Into a pane that holds a line, so that the table is made after the load.
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("목록 1\n"));
     connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& job) {
         if (job == QStringLiteral("right table")) {
             window_->close();
@@ -1257,7 +1261,7 @@ void TestMainWindow::closingWhileTheRightPanesTableIsMadeCloses() {
     });
     window_->LoadFilesIntoPanes({}, {big});
     QTRY_VERIFY(!window_->isVisible());
-    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200000});
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200001});
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -1267,12 +1271,14 @@ void TestMainWindow::clickWhileTheRightPanesTableIsMadeComparesOnceItIs_data() {
     QTest::newRow("F5") << true;
 }
 
-// The load is told, and the user compares at once: the table that the load
-// set off is still being made, and the comparison waits for it.
+// The load into a right pane that held a line is told, and the user
+// compares at once: the table that the load set off is still being made, and
+// the comparison waits for it.
 void TestMainWindow::clickWhileTheRightPanesTableIsMadeComparesOnceItIs() {
     QFETCH(bool, byKey);
     QStringList jobs;
     auto* left = Control<ListPane>("Memo1");
+    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("e\n"));
     connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& job) {
         jobs.push_back(job);
         if (job != QStringLiteral("right table")) {

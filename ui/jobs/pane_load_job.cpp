@@ -8,10 +8,13 @@
 #include <thread>
 #include <utility>
 
+#include "core/compare/missing_lines.h"
+#include "core/pane/pane_list.h"
+#include "core/pane/pane_snapshot.h"
 #include "core/system/work_control.h"
-
 #include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
+#include "ui/jobs/comparison_job.h"
 #include "ui/pane_capacity.h"
 #include "words/encoding_text.h"
 #include "words/file_name.h"
@@ -56,15 +59,32 @@ LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
     }
 }
 
+void AddEntryTable(LoadedFile& loaded, const quillfen::WorkControl& control) {
+    try {
+        quillfen::PaneList alone;
+        alone.AppendChunks(loaded.entries);
+        loaded.table = MakeRightEntryTable(quillfen::PaneSnapshot(alone), control);
+    } catch (const quillfen::WorkStopped&) {
+        throw;
+    } catch (...) {
+        loaded.table_failure = std::current_exception();
+    }
+}
+
 namespace {
 
-// Reads `file` into an outcome, letting only WorkStopped through.
+// Reads `file` into an outcome, with its table where asked for, letting only
+// WorkStopped through.
 FileReadOutcome ReadIntoOutcome(const FileToRead& file, std::optional<std::uint64_t> available,
                                 double progress_share, quillfen::WorkControl& control,
                                 const RoomForLines& room) {
     try {
-        return ReadFileIntoEntries(file.open(), file.name, available, progress_share, control,
-                                   room);
+        LoadedFile loaded =
+            ReadFileIntoEntries(file.open(), file.name, available, progress_share, control, room);
+        if (file.with_table) {
+            AddEntryTable(loaded, control);
+        }
+        return loaded;
     } catch (const quillfen::WorkStopped&) {
         throw;
     } catch (...) {
