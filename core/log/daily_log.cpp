@@ -203,8 +203,17 @@ void DailyLogAppender::Append(std::span<const std::string_view> texts) {
     if (!writer_) {
         writer_ = std::make_unique<Writer>(source_);
     }
-    for (const std::string_view text : texts) {
-        writer_->Add(text);
+    // The lines of a result lie far apart in the text they view, each on a
+    // cache line of its own that nothing foresees: each is fetched from
+    // memory a few lines before it is copied, so that the fetches overlap.
+    constexpr std::size_t kFetchAhead = 32;
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index + kFetchAhead < texts.size()) {
+            const std::string_view ahead = texts[index + kFetchAhead];
+            __builtin_prefetch(ahead.data());
+            __builtin_prefetch(ahead.data() + ahead.size());
+        }
+        writer_->Add(texts[index]);
     }
 }
 
