@@ -283,18 +283,14 @@ bool TFrm_Main::StartLoad(const WaitingLoad& load) {
     }
     QProgressBar& indicator = *load.indicator;
     // The job opens the file and refuses one too large before the indicator
-    // moves: a file that cannot be loaded leaves it as it was.
+    // moves: a file that cannot be loaded leaves it as it was. The right
+    // pane's table is made once the file shows: there is nothing to make it
+    // beside, and the file should not wait for it.
     jobs_->Start<LoadedFile>(
         QStringLiteral("load"),
-        [open = open_file_, path, name = load.name,
-         with_table = LoadMakesRightTable(load)](quillfen::WorkControl& control) {
-            LoadedFile loaded =
-                ReadFileIntoEntries(open(path), name, quillfen::AvailableMemoryBytes(),
-                                    kShareOfReadingTheFile, control);
-            if (with_table) {
-                AddEntryTable(loaded, control);
-            }
-            return loaded;
+        [open = open_file_, path, name = load.name](quillfen::WorkControl& control) {
+            return ReadFileIntoEntries(open(path), name, quillfen::AvailableMemoryBytes(),
+                                       kShareOfReadingTheFile, control);
         },
         [this, load](const auto& outcome) {
             RunReportingErrors(this, [&] {

@@ -117,15 +117,17 @@ class TFrm_Main : public QWidget, private Ui::TFrm_Main {
     // whether it was shown.
     bool ShowFileRead(const WaitingLoad& load, FileReadOutcome outcome);
 
-    // Whether `load`'s job makes the right pane's table too: the pane's last
-    // waiting load, into the pane while it holds nothing, so that the table
-    // of the file's entries alone is the pane's.
+    // Whether `load`, read beside a file for the other pane, makes the right
+    // pane's table too, while the other file is still read: the right pane's
+    // last waiting load, into the pane while it holds nothing, so that the
+    // table of the file's entries alone is the pane's.
     bool LoadMakesRightTable(const WaitingLoad& load) const;
     // Keeps the table that came with a load into the right pane, which held
     // nothing before it; throws what making it threw.
     void KeepRightTableOf(LoadedFile& loaded);
     // After the right pane's last waiting load, where it brought no table:
-    // the table of its lines that the comparison searches, made as a job.
+    // the table of its lines that the comparison searches, made as a job
+    // once the file shows.
     void PrepareRightTable();
     // Whether the right pane's table is of the pane as it stands.
     bool RightTableHolds() const;

@@ -1206,11 +1206,11 @@ void TestMainWindow::closingWhileBothPanesLoadStopsBothAndCloses() {
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-// A load into the empty right pane makes the table of its lines that the
-// comparison searches as it reads them, and a load into the right pane that
-// holds lines makes it after; kept for the clicks that find the pane as it
-// stood; an edit after it, and a load into the other pane, are compared as
-// they stand.
+// A file for the empty right pane read beside one for the left pane brings
+// the table of its lines that the comparison searches; any other load into
+// the right pane makes it once the file shows. It is kept for the clicks
+// that find the pane as it stood; an edit after it, and a load into the other
+// pane, are compared as they stand.
 void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
     QStringList jobs;
     connect(window_->findChild<JobRunner*>(), &JobRunner::started, this,
@@ -1252,8 +1252,6 @@ void TestMainWindow::theRightPanesTableServesUntilThePaneChanges() {
 
 void TestMainWindow::closingWhileTheRightPanesTableIsMadeCloses() {
     const QString big = WriteLongList(QStringLiteral("big.txt"), 200000);
-    // Into a pane that holds a line, so that the table is made after the load.
-    Control<ListPane>("Memo2")->setPlainText(QStringLiteral("목록 1\n"));
     connect(window_->findChild<JobRunner*>(), &JobRunner::started, this, [&](const QString& job) {
         if (job == QStringLiteral("right table")) {
             window_->close();
@@ -1261,7 +1259,7 @@ void TestMainWindow::closingWhileTheRightPanesTableIsMadeCloses() {
     });
     window_->LoadFilesIntoPanes({}, {big});
     QTRY_VERIFY(!window_->isVisible());
-    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200001});
+    QCOMPARE(PaneEntries(*Control<ListPane>("Memo2")).size(), std::size_t{200000});
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -1272,8 +1270,9 @@ void TestMainWindow::clickWhileTheRightPanesTableIsMadeComparesOnceItIs_data() {
 }
 
 // The load into a right pane that held a line is told, and the user
-// compares at once: the table that the load set off is still being made, and
-// the comparison waits for it.
+// compares at once: the table that the load set off (the file read beside
+// the left one could not bring it) is still being made, and the comparison
+// waits for it.
 void TestMainWindow::clickWhileTheRightPanesTableIsMadeComparesOnceItIs() {
     QFETCH(bool, byKey);
     QStringList jobs;
