@@ -295,6 +295,73 @@ void BM_CaseFoldedLines(benchmark::State& state) {
 }
 BENCHMARK(BM_CaseFoldedLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Lines of Greek, Cyrillic and accented Latin words as bench/make_lists.py
+// makes them ("façade жёлтый 0000000 νύχτα"), each beside the same line in
+// capitals (as Python's str.upper makes them: ß becomes SS).
+constexpr std::string_view kWords[][2] = {
+    {"Αθήνα", "ΑΘΉΝΑ"},       {"θάλασσα", "ΘΆΛΑΣΣΑ"}, {"ουρανός", "ΟΥΡΑΝΌΣ"},
+    {"Ελλάδα", "ΕΛΛΆΔΑ"},     {"φίλος", "ΦΊΛΟΣ"},     {"ψυχή", "ΨΥΧΉ"},
+    {"Σωκράτης", "ΣΩΚΡΆΤΗΣ"}, {"νύχτα", "ΝΎΧΤΑ"},     {"Москва", "МОСКВА"},
+    {"улица", "УЛИЦА"},       {"дом", "ДОМ"},         {"Пётр", "ПЁТР"},
+    {"щука", "ЩУКА"},         {"жёлтый", "ЖЁЛТЫЙ"},   {"Київ", "КИЇВ"},
+    {"объём", "ОБЪЁМ"},       {"café", "CAFÉ"},       {"Ärger", "ÄRGER"},
+    {"niño", "NIÑO"},         {"Łódź", "ŁÓDŹ"},       {"Straße", "STRASSE"},
+    {"forêt", "FORÊT"},       {"Dvořák", "DVOŘÁK"},   {"Ångström", "ÅNGSTRÖM"},
+    {"façade", "FAÇADE"},     {"Øresund", "ØRESUND"}, {"größer", "GRÖSSER"},
+    {"señora", "SEÑORA"},     {"Škoda", "ŠKODA"},     {"Ţară", "ŢARĂ"},
+    {"naïve", "NAÏVE"},       {"Ísland", "ÍSLAND"},
+};
+
+struct WordLines {
+    std::vector<std::string> lines;
+    std::vector<std::string> capitals;
+};
+
+WordLines MakeWordLines(std::size_t count) {
+    std::mt19937 random(9);
+    WordLines made;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& first = kWords[random() % std::size(kWords)];
+        const auto& second = kWords[random() % std::size(kWords)];
+        const auto& third = kWords[random() % std::size(kWords)];
+        std::string number = std::to_string(i);
+        number.insert(0, 7 - std::min<std::size_t>(7, number.size()), '0');
+        for (const int form : {0, 1}) {
+            std::string line;
+            line.append(first[form]).append(" ").append(second[form]).append(" ");
+            line.append(number).append(" ").append(third[form]);
+            (form == 0 ? made.lines : made.capitals).push_back(std::move(line));
+        }
+    }
+    return made;
+}
+
+// One thread over a million such lines: the exact hash (range 0) against
+// the hash of the folding (1), and a line told equal to its capitals (2), as
+// --ignore-case does for each line and for a line found in capitals.
+void BM_CaseFoldedWords(benchmark::State& state) {
+    const WordLines words = MakeWordLines(1'000'000);
+    const std::uint64_t seed = ProcessHashSeed();
+    for (auto _ : state) {
+        std::uint64_t all = 0;
+        for (std::size_t i = 0; i < words.lines.size(); ++i) {
+            switch (state.range(0)) {
+                case 0:
+                    all += HashLine(words.lines[i], seed);
+                    break;
+                case 1:
+                    all += HashCaseFolded(words.lines[i], seed);
+                    break;
+                default:
+                    all += SameCaseFolded(words.lines[i], words.capitals[i]) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(all);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(words.lines.size()));
+}
+BENCHMARK(BM_CaseFoldedWords)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 // Lines of 12 bytes that a table keyed with seed 0 files into its first 256
 // slots: what a file made against a fixed hash would hold. Built once, from
 // random candidates.

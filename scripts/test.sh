@@ -41,7 +41,7 @@ cmake --preset fuzz
 cmake --build --preset fuzz
 fuzz_seconds=${FUZZ_SECONDS:-60}
 mkdir -p build/fuzz/artifacts
-for fuzzer in decode_split_fuzzer extract_fuzzer pane_edit_fuzzer; do
+for fuzzer in case_folding_fuzzer decode_split_fuzzer extract_fuzzer pane_edit_fuzzer; do
   binary=build/fuzz/tests/fuzz/$fuzzer
   mkdir -p "tests/fuzz/regressions/$fuzzer"
   "$binary" -runs=0 "tests/fuzz/regressions/$fuzzer"
@@ -49,7 +49,7 @@ for fuzzer in decode_split_fuzzer extract_fuzzer pane_edit_fuzzer; do
   "$binary" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
     -artifact_prefix=build/fuzz/artifacts/ "build/fuzz/corpus/$fuzzer" tests/fuzz/seeds
 done
-echo "fuzz: 3 passed, 0 failed"
+echo "fuzz: 4 passed, 0 failed"
 
 # The Windows build, tested under Wine: build-windows.sh cross-builds Qt 6.8
 # (its tools for this machine first) and ICU 76 from Debian 13's sources once

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -55,42 +56,36 @@ bool IsAsciiCapital(char byte) {
     return byte >= 'A' && byte <= 'Z';
 }
 
-// The folding of each character of one or two bytes in UTF-8 (U+0000 to
-// U+07FF: ASCII, Latin with its accents, Greek, Cyrillic, Armenian, Hebrew,
-// Arabic...), taken from ICU once, where it is as long as the character (all
-// but nine are: ſ folds to s, and İ, ŉ, ǰ, Ⱥ, Ⱦ, ΐ, ΰ and և to more). Folding a
+// The folding of each character of two bytes in UTF-8 (U+0080 to U+07FF:
+// Latin with its accents, Greek, Cyrillic, Armenian, Hebrew, Arabic...),
+// taken from ICU once, where it is as long as the character (all but nine
+// are: ſ folds to s, and İ, ŉ, ǰ, Ⱥ, Ⱦ, ΐ, ΰ and և to more). Folding a
 // character never depends on its neighbours, so a line folded character by
 // character from this table is what ICU makes of it whole.
 class ShortFoldings {
   public:
     static constexpr char32_t kCount = 0x800;
-    // A character's folding: its bytes in the low 16 bits, in the order in
-    // which they are written (the second 0 for ASCII), and bit 16 set; 0
-    // where the folding is of another length.
-    std::uint32_t operator[](char32_t c) const { return entries_[c]; }
+    // A character's folding: its two bytes, in the order in which they are
+    // written; 0 where the folding is of another length (no folding of two
+    // bytes is 0), and below U+0080, where two bytes are no character.
+    std::uint16_t operator[](char32_t c) const { return entries_[c]; }
 
     ShortFoldings() {
-        for (char32_t c = 0; c < kCount; ++c) {
-            char bytes[2] = {static_cast<char>(c), 0};
-            const std::int32_t size = c < 0x80 ? 1 : 2;
-            if (size == 2) {
-                bytes[0] = static_cast<char>(0xC0 | c >> 6);
-                bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-            }
+        for (char32_t c = 0x80; c < kCount; ++c) {
+            const char bytes[2] = {static_cast<char>(0xC0 | c >> 6),
+                                   static_cast<char>(0x80 | (c & 0x3F))};
             char folded[16] = {};
             UErrorCode status = U_ZERO_ERROR;
             const std::int32_t length = icu::CaseMap::utf8Fold(
-                U_FOLD_CASE_DEFAULT, bytes, size, folded, sizeof folded, nullptr, status);
-            if (U_SUCCESS(status) && length == size) {
-                std::uint16_t two;
-                std::memcpy(&two, folded, sizeof two);
-                entries_[c] = two | std::uint32_t{1} << 16;
+                U_FOLD_CASE_DEFAULT, bytes, sizeof bytes, folded, sizeof folded, nullptr, status);
+            if (U_SUCCESS(status) && length == sizeof bytes) {
+                std::memcpy(&entries_[c], folded, sizeof entries_[c]);
             }
         }
     }
 
   private:
-    std::array<std::uint32_t, kCount> entries_{};
+    std::array<std::uint16_t, kCount> entries_{};
 };
 
 const ShortFoldings& TheShortFoldings() {
@@ -110,43 +105,140 @@ bool IsHangulSyllable(const unsigned char* bytes) {
     return c >= 0xAC00 && c <= 0xD7A3;
 }
 
-// `line` folded into `out`, which has room for line.size() + 1 bytes, when
-// it holds only ASCII, characters of two bytes that the table folds, and
-// Hangul syllables (which fold to themselves), as lists in Korean, Latin,
-// Greek or Cyrillic letters do: each character's folding then takes its
-// place. False for any other line.
-bool FoldedInPlace(std::string_view line, char* out) {
+// Bytes past a line's end that the folding from the table may write.
+constexpr std::size_t kFoldingOverrun = 8;
+
+constexpr std::uint64_t EachByte(unsigned char byte) {
+    return 0x0101010101010101ULL * byte;
+}
+constexpr std::uint64_t kHighBits = EachByte(0x80);
+
+std::uint64_t LoadWord(const unsigned char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The `count` (1 to 7) bytes of `line` from `at`, the last ones of the line,
+// in the low bytes of a word whose other bytes are 0: from the word that
+// ends the line where it has eight bytes, so that nothing outside it is
+// read.
+std::uint64_t LoadLastBytes(const unsigned char* line, std::size_t size, std::size_t at,
+                            std::size_t count) {
+    if (size >= 8) {
+        return LoadWord(line + size - 8) >> (8 * (8 - count));
+    }
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        word |= std::uint64_t{line[at + i]} << (8 * i);
+    }
+    return word;
+}
+
+// The bytes of `word` with ASCII capitals made small.
+std::uint64_t AsciiLowered(std::uint64_t word) {
+    // In each byte's bit 7: whether its low seven bits are at least 'A', and
+    // past 'Z' (no sum carries into the next byte).
+    const std::uint64_t low = word & ~kHighBits;
+    const std::uint64_t from_a = low + EachByte(0x80 - 'A');
+    const std::uint64_t past_z = low + EachByte(0x80 - 'Z' - 1);
+    const std::uint64_t capitals = (from_a ^ past_z) & ~word & kHighBits;
+    return word | capitals >> 2;
+}
+
+// One bit for each byte of `word`, from bit 7 of each (which is all that
+// may be set).
+unsigned ByteBits(std::uint64_t word) {
+    return static_cast<unsigned>(((word >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
+// `line` folded into `out`, which has room for line.size() +
+// kFoldingOverrun bytes, when it holds only ASCII and characters of two
+// bytes that the table folds, as lists in Latin, Greek or Cyrillic letters
+// do; false for any other line. Sixty-four bytes at a time, in two steps:
+// first eight bytes at a time, each word told apart as a whole (bit 7 of
+// each byte says what the byte is) and written with its ASCII capitals
+// lowered; then each character of two bytes written over from the table,
+// found from the mask of continuation bytes, so that no step waits for the
+// one before to know where a character starts, and the loop ends once a
+// block, not once a word.
+bool FoldedByWords(std::string_view line, char* out) {
+    constexpr std::size_t kBlock = 64;
     const ShortFoldings& foldings = TheShortFoldings();
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
-    std::uint32_t all_folded = std::uint32_t{1} << 16;
-    for (std::size_t at = 0; at < size;) {
-        const unsigned c = bytes[at];
-        const unsigned next = at + 1 < size ? bytes[at + 1] : 0;
-        // ASCII and the characters of two bytes take the same steps, without
-        // a branch: a line of words in Greek, say, goes from one to the
-        // other at every space.
-        const unsigned two = c >> 7;
-        const unsigned good_two = static_cast<unsigned>(c - 0xC2 <= 0xDF - 0xC2) &
-                                  static_cast<unsigned>((next & 0xC0) == 0x80);
-        if ((two & ~good_two) != 0) {
-            if (at + 2 < size && IsHangulSyllable(bytes + at)) {
-                std::memcpy(out + at, bytes + at, 3);
-                at += 3;
-                continue;
+    // Bit 7 of byte 0: whether the last byte of the word before leads a
+    // character of two bytes.
+    std::uint64_t lead_before = 0;
+    bool all_folded = true;
+    for (std::size_t block = 0; block < size; block += kBlock) {
+        std::uint64_t ends = 0;
+        const std::size_t block_end = std::min(size, block + kBlock);
+        for (std::size_t at = block; at < block_end; at += 8) {
+            const std::size_t count = std::min<std::size_t>(8, size - at);
+            const std::uint64_t word =
+                count == 8 ? LoadWord(bytes + at) : LoadLastBytes(bytes, size, at, count);
+            // In bit 7 of each byte: a lead byte (11xxxxxx), a continuation
+            // byte (10xxxxxx), a lead byte of a longer character (111xxxxx).
+            // (An overlong lead, 1100000x, finds no folding in the table.)
+            const std::uint64_t shifted = word << 1;
+            const std::uint64_t leads = word & shifted & kHighBits;
+            const std::uint64_t continuations = word & ~shifted & kHighBits;
+            const std::uint64_t not_two = leads & word << 2;
+            // Each lead byte followed by one continuation byte, and no other.
+            const std::uint64_t expected = leads << 8 | lead_before;
+            if ((not_two | (continuations ^ expected)) != 0) {
+                return false;
             }
+            lead_before = leads >> 56;
+            const std::uint64_t lowered = AsciiLowered(word);
+            std::memcpy(out + at, &lowered, sizeof lowered);
+            ends |= std::uint64_t{ByteBits(continuations)} << (at - block);
+        }
+        // Each character of two bytes ends at a continuation byte; its lead
+        // byte may be the last of the block before, written already.
+        for (; ends != 0; ends &= ends - 1) {
+            const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(ends)) - 1;
+            const char32_t c = (char32_t{bytes[start]} & 0x1F) << 6 | (bytes[start + 1] & 0x3F);
+            const std::uint16_t folding = foldings[c];
+            std::memcpy(out + start, &folding, sizeof folding);
+            all_folded = all_folded && folding != 0;
+        }
+    }
+    return lead_before == 0 && all_folded;
+}
+
+// `line` folded into `out`, which has room for line.size() bytes, when it
+// holds only ASCII, characters of two bytes that the table folds, and Hangul
+// syllables (which fold to themselves), as a Korean list with Latin, Greek
+// or Cyrillic letters does: each character's folding then takes its place.
+// False for any other line.
+bool FoldedByCharacters(std::string_view line, char* out) {
+    const ShortFoldings& foldings = TheShortFoldings();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    for (std::size_t at = 0; at < size;) {
+        const unsigned char c = bytes[at];
+        if (c < 0x80) {
+            out[at] = IsAsciiCapital(static_cast<char>(c)) ? static_cast<char>(c - 'A' + 'a')
+                                                           : static_cast<char>(c);
+            ++at;
+        } else if (c >= 0xC2 && c <= 0xDF && at + 1 < size && (bytes[at + 1] & 0xC0) == 0x80) {
+            const std::uint16_t folding =
+                foldings[(char32_t{c} & 0x1F) << 6 | (bytes[at + 1] & 0x3F)];
+            if (folding == 0) {
+                return false;
+            }
+            std::memcpy(out + at, &folding, sizeof folding);
+            at += 2;
+        } else if (at + 2 < size && IsHangulSyllable(bytes + at)) {
+            std::memcpy(out + at, bytes + at, 3);
+            at += 3;
+        } else {
             return false;
         }
-        const std::uint32_t folding =
-            foldings[c ^ ((c ^ ((c & 0x1F) << 6 | (next & 0x3F))) & (0U - two))];
-        // An ASCII character's second byte lands where the next character
-        // starts, which is written after it.
-        const auto two_bytes = static_cast<std::uint16_t>(folding);
-        std::memcpy(out + at, &two_bytes, sizeof two_bytes);
-        all_folded &= folding;
-        at += 1 + two;
     }
-    return all_folded != 0;
+    return true;
 }
 
 // CaseFolded, made in `room` when the folding fits there, else in `spill`:
@@ -154,6 +246,19 @@ bool FoldedInPlace(std::string_view line, char* out) {
 // would spare `spill` only for long lines, and a thread's own objects with a
 // destructor are unsafe under some Windows runtimes.)
 std::string_view FoldedIn(std::string_view line, std::span<char> room, std::string& spill) {
+    char* const out = line.size() + kFoldingOverrun <= room.size()
+                          ? room.data()
+                          : (spill.resize(line.size() + kFoldingOverrun), spill.data());
+    // Only CaseFolded's caller may keep the view: it gets the line itself
+    // when folding leaves it so.
+    const auto made = [&] {
+        const std::string_view folded(out, line.size());
+        return room.empty() && folded == line ? line : folded;
+    };
+    // Lines of a list in Latin, Greek or Cyrillic letters, and of ASCII.
+    if (FoldedByWords(line, out)) {
+        return made();
+    }
     // Most lines of a Korean list: nothing to fold but ASCII capitals, if any.
     bool capitals = false;
     if (IsAsciiAndHangul(
@@ -161,20 +266,13 @@ std::string_view FoldedIn(std::string_view line, std::span<char> room, std::stri
         if (!capitals) {
             return line;
         }
-        char* const out =
-            line.size() <= room.size() ? room.data() : (spill.resize(line.size()), spill.data());
         std::transform(line.begin(), line.end(), out, [](char byte) {
             return IsAsciiCapital(byte) ? static_cast<char>(byte - 'A' + 'a') : byte;
         });
         return {out, line.size()};
     }
-    char* const out =
-        line.size() < room.size() ? room.data() : (spill.resize(line.size() + 1), spill.data());
-    if (FoldedInPlace(line, out)) {
-        const std::string_view folded(out, line.size());
-        // Only CaseFolded's caller may keep the view: it gets the line itself
-        // when folding leaves it so.
-        return room.empty() && folded == line ? line : folded;
+    if (FoldedByCharacters(line, out)) {
+        return made();
     }
     if (!room.empty() && line.size() <= kPiece) {
         UErrorCode status = U_ZERO_ERROR;
