@@ -20,12 +20,13 @@
 # same answer. ripgrep is no peer: Debian 12's `rg -Fxvf` prints every left
 # line, and `rg -xvf` aborts.
 # Usage: bench/compare.sh [SIZE] (default 1000000, 10000000 works too; RUNS=5 by default;
-# TOOLS="floor gawk" for some of the tools only)
+# TOOLS="floor gawk" for some of the tools only; QUILLFEN=path/to/quillfen for
+# another build of the program, such as a copy of the one before a change)
 set -euo pipefail
 size=${1:-1000000}
 runs=${RUNS:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
-driver="$root/build/release/quillfen"
+driver=${QUILLFEN:-"$root/build/release/quillfen"}
 floor="$root/build/release/bench/floor_missing"
 data="$root/build/bench-data"
 peers="$root/build/bench-peers"
