@@ -189,7 +189,19 @@ TEST(RightTextLinesTest, BlankLinesTakeNoRoomInTheTable) {
     const std::string right(std::size_t{200} << 20, '\n');
     const pid_t child = ::fork();
     if (child == 0) {
-        const rlimit limit{std::size_t{1} << 30, std::size_t{1} << 30};
+        // 1 GiB beyond what the process maps already (the other tests' thread
+        // stacks and arenas, when they ran in this process before): a table
+        // of a slot a line would take 2.5 GiB.
+        std::size_t mapped_pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%zu", &mapped_pages) != 1) {
+                mapped_pages = 0;
+            }
+            std::fclose(statm);
+        }
+        const std::size_t most = mapped_pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) +
+                                 (std::size_t{1} << 30);
+        const rlimit limit{most, most};
         int code = 3;
         try {
             if (::setrlimit(RLIMIT_AS, &limit) == 0) {
