@@ -1,5 +1,8 @@
 #include "core/compare/case_folding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unicode/casemap.h>
 #include <unicode/stringoptions.h>
 #include <unicode/utypes.h>
@@ -152,52 +155,108 @@ unsigned ByteBits(std::uint64_t word) {
     return static_cast<unsigned>(((word >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
+// What the first step of FoldedByWords keeps from one piece of a line to
+// the next: whether the piece before ended with a lead byte, and where the
+// characters of two bytes of the block end (a bit for each byte of the
+// block, set at their continuation bytes).
+struct FoldingSteps {
+    unsigned lead_before = 0;
+    std::uint64_t ends = 0;
+};
+
+// The first step over the eight bytes of `line` from `at` (fewer at its
+// end), which is `offset` bytes into its block: false where they are no
+// ASCII and characters of two bytes; else written to `out` with their ASCII
+// capitals lowered, and their characters' ends added.
+bool FoldWord(const unsigned char* line, std::size_t size, std::size_t at, std::size_t offset,
+              char* out, FoldingSteps& steps) {
+    const std::size_t count = std::min<std::size_t>(8, size - at);
+    const std::uint64_t word =
+        count == 8 ? LoadWord(line + at) : LoadLastBytes(line, size, at, count);
+    // In bit 7 of each byte: a lead byte (11xxxxxx), a continuation byte
+    // (10xxxxxx), a lead byte of a longer character (111xxxxx). (An overlong
+    // lead, 1100000x, finds no folding in the table.)
+    const std::uint64_t shifted = word << 1;
+    const std::uint64_t leads = word & shifted & kHighBits;
+    const std::uint64_t continuations = word & ~shifted & kHighBits;
+    const std::uint64_t not_two = leads & word << 2;
+    // Each lead byte followed by one continuation byte, and no other.
+    const std::uint64_t expected = leads << 8 | std::uint64_t{steps.lead_before} << 7;
+    if ((not_two | (continuations ^ expected)) != 0) {
+        return false;
+    }
+    steps.lead_before = static_cast<unsigned>(leads >> 63);
+    const std::uint64_t lowered = AsciiLowered(word);
+    std::memcpy(out + at, &lowered, sizeof lowered);
+    steps.ends |= std::uint64_t{ByteBits(continuations)} << offset;
+    return true;
+}
+
+#if defined(__SSE2__)
+// The same over sixteen bytes, all in the line.
+bool FoldSixteen(const unsigned char* line, std::size_t at, std::size_t offset, char* out,
+                 FoldingSteps& steps) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + at));
+    // A bit for each byte: its bit 7, 6 and 5.
+    const auto bits = [](__m128i shifted) {
+        return static_cast<unsigned>(_mm_movemask_epi8(shifted));
+    };
+    const unsigned high = bits(bytes);
+    const unsigned sixth = bits(_mm_add_epi8(bytes, bytes));
+    const unsigned fifth = bits(_mm_slli_epi16(bytes, 2));
+    const unsigned leads = high & sixth;
+    const unsigned continuations = high & ~sixth;
+    const unsigned expected = (leads << 1 | steps.lead_before) & 0xFFFF;
+    if (((leads & fifth) | (continuations ^ expected)) != 0) {
+        return false;
+    }
+    steps.lead_before = leads >> 15;
+    // 'A' to 'Z' moved to the least bytes, -128 to -103.
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(0x80 - 'A'));
+    const __m128i capitals = _mm_cmplt_epi8(moved, _mm_set1_epi8(-128 + 26));
+    const __m128i lowered = _mm_or_si128(bytes, _mm_and_si128(capitals, _mm_set1_epi8(0x20)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), lowered);
+    steps.ends |= std::uint64_t{continuations} << offset;
+    return true;
+}
+#endif
+
 // `line` folded into `out`, which has room for line.size() +
 // kFoldingOverrun bytes, when it holds only ASCII and characters of two
 // bytes that the table folds, as lists in Latin, Greek or Cyrillic letters
 // do; false for any other line. Sixty-four bytes at a time, in two steps:
-// first eight bytes at a time, each word told apart as a whole (bit 7 of
-// each byte says what the byte is) and written with its ASCII capitals
-// lowered; then each character of two bytes written over from the table,
-// found from the mask of continuation bytes, so that no step waits for the
-// one before to know where a character starts, and the loop ends once a
-// block, not once a word.
+// first sixteen or eight bytes at a time, each piece told apart as a whole
+// (bit 7 of each byte says what the byte is) and written with its ASCII
+// capitals lowered; then each character of two bytes written over from the
+// table, found from the mask of continuation bytes, so that no step waits
+// for the one before to know where a character starts, and the loop ends
+// once a block, not once a piece.
 bool FoldedByWords(std::string_view line, char* out) {
     constexpr std::size_t kBlock = 64;
     const ShortFoldings& foldings = TheShortFoldings();
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
-    // Bit 7 of byte 0: whether the last byte of the word before leads a
-    // character of two bytes.
-    std::uint64_t lead_before = 0;
+    FoldingSteps steps;
     bool all_folded = true;
     for (std::size_t block = 0; block < size; block += kBlock) {
-        std::uint64_t ends = 0;
+        steps.ends = 0;
         const std::size_t block_end = std::min(size, block + kBlock);
-        for (std::size_t at = block; at < block_end; at += 8) {
-            const std::size_t count = std::min<std::size_t>(8, size - at);
-            const std::uint64_t word =
-                count == 8 ? LoadWord(bytes + at) : LoadLastBytes(bytes, size, at, count);
-            // In bit 7 of each byte: a lead byte (11xxxxxx), a continuation
-            // byte (10xxxxxx), a lead byte of a longer character (111xxxxx).
-            // (An overlong lead, 1100000x, finds no folding in the table.)
-            const std::uint64_t shifted = word << 1;
-            const std::uint64_t leads = word & shifted & kHighBits;
-            const std::uint64_t continuations = word & ~shifted & kHighBits;
-            const std::uint64_t not_two = leads & word << 2;
-            // Each lead byte followed by one continuation byte, and no other.
-            const std::uint64_t expected = leads << 8 | lead_before;
-            if ((not_two | (continuations ^ expected)) != 0) {
+        std::size_t at = block;
+#if defined(__SSE2__)
+        for (; at + 16 <= block_end; at += 16) {
+            if (!FoldSixteen(bytes, at, at - block, out, steps)) {
                 return false;
             }
-            lead_before = leads >> 56;
-            const std::uint64_t lowered = AsciiLowered(word);
-            std::memcpy(out + at, &lowered, sizeof lowered);
-            ends |= std::uint64_t{ByteBits(continuations)} << (at - block);
+        }
+#endif
+        for (; at < block_end; at += 8) {
+            if (!FoldWord(bytes, size, at, at - block, out, steps)) {
+                return false;
+            }
         }
         // Each character of two bytes ends at a continuation byte; its lead
         // byte may be the last of the block before, written already.
-        for (; ends != 0; ends &= ends - 1) {
+        for (std::uint64_t ends = steps.ends; ends != 0; ends &= ends - 1) {
             const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(ends)) - 1;
             const char32_t c = (char32_t{bytes[start]} & 0x1F) << 6 | (bytes[start + 1] & 0x3F);
             const std::uint16_t folding = foldings[c];
@@ -205,7 +264,7 @@ bool FoldedByWords(std::string_view line, char* out) {
             all_folded = all_folded && folding != 0;
         }
     }
-    return lead_before == 0 && all_folded;
+    return steps.lead_before == 0 && all_folded;
 }
 
 // `line` folded into `out`, which has room for line.size() bytes, when it

@@ -99,18 +99,18 @@ TEST(CaseFoldedTest, FoldsEveryCharacterOfOneOrTwoBytesAsIcu) {
     }
 }
 
-// Each character of two bytes at each place of a line of capitals that
-// spans two blocks of 64 bytes (so at each place in a word of eight and
-// astride words and blocks, and last), amid ASCII capitals and Greek ones,
-// as ICU folds the line; and told the same as the line folded, and not the
-// same as the line with its last character changed.
+// Each character of two bytes at each place of a line of capitals of up to
+// 96 bytes, across two blocks of 64 (so at each place in a piece of sixteen
+// or eight bytes, astride pieces and blocks, and last), amid ASCII capitals
+// and Greek ones, as ICU folds the line; and told the same as the line
+// folded, and not the same as the line with its last character changed.
 TEST(CaseFoldedTest, FoldsEachCharacterAtEachPlaceAsIcu) {
     const std::string filler =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ@[`{0123456789ÀÉÎ";
     for (char32_t c = 0x80; c < 0x800; ++c) {
         std::string character;
         icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(character);
-        for (std::size_t place = 0; place <= 72; ++place) {
+        for (std::size_t place = 0; place <= filler.size(); ++place) {
             std::string line = filler.substr(0, place);
             // Not inside a character of the filler.
             while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0xC0) {
@@ -143,8 +143,17 @@ TEST(CaseFoldedTest, BytesThatAreNoCharacterFoldAsIcuFoldsThem) {
           "BCDEFGH",
           "ABCDEFG\xCE\xCEXYZ", "ABCDEFG\xC1\x81XYZ", "ABCDEFG\xE0\xA0\x80",
           "ΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣ\xCE", "ΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣ\xA3ΣΣ",
-          "ΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣ\xCE\xCE\xA3", "Σ\xA3\xA3ΣΣΣ",
-          "Σ\xF8\x80\x80\x80\x80Σ"}) {
+          "ΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣΣ\xCE\xCE\xA3", "Σ\xA3\xA3ΣΣΣ", "Σ\xF8\x80\x80\x80\x80Σ",
+          // The lead byte of a longer character with one continuation byte,
+          // which as a lead of two bytes would read as a Greek or Cyrillic
+          // letter.
+          "\xEE\x80", "ABCDEFGH\xEE\x80XY",
+          "\xEE\x80"
+          "ABCDEFGHIJKLMNOPQRS",
+          "ABCDEFGHIJKLMNOP\xF0\x90"
+          "xyz",
+          "ABCDEFGHIJKLMNO\xF0\x90"
+          "xyzABCDEFGHIJKLMNOP"}) {
         char folded[256];
         UErrorCode status = U_ZERO_ERROR;
         const std::int32_t length = icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, line.data(),
