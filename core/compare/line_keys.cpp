@@ -42,7 +42,7 @@ EntryKeys::EntryKeys(const PaneSnapshot& snapshot) {
     std::size_t longest = 1;
     chunk_lines_.reserve(chunks.size());
     for (const auto& chunk : chunks) {
-        chunk_lines_.push_back(chunk->lines.data());
+        chunk_lines_.push_back(chunk->lines);
         longest = std::max(longest, chunk->lines.size());
     }
     line_bits_ = static_cast<unsigned>(std::bit_width(longest - 1));

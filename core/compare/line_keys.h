@@ -145,13 +145,13 @@ class EntryKeys {
     }
     bool Is(std::uint32_t ref, std::string_view line) const { return SameLine(At(ref), line); }
     void Prefetch(std::uint32_t ref) const {
-        __builtin_prefetch(&chunk_lines_[ref >> line_bits_][ref & line_mask_]);
+        chunk_lines_[ref >> line_bits_].Prefetch(ref & line_mask_);
     }
     void PrefetchText(std::uint32_t ref) const { __builtin_prefetch(At(ref).data()); }
 
   private:
     // Each chunk's lines, as the snapshot's chunks hold them.
-    std::vector<const std::string_view*> chunk_lines_;
+    std::vector<ChunkLines> chunk_lines_;
     unsigned line_bits_ = 0;
     std::uint32_t line_mask_ = 0;
 };

@@ -4,12 +4,15 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "core/system/threads.h"
 #include "core/text/line_splitting.h"
+#include "core/text/trim.h"
 
 namespace quillfen {
 namespace {
@@ -20,6 +23,8 @@ constexpr std::size_t kChunkLines = 512;
 constexpr std::size_t kSmallChunkLines = kChunkLines / 4;
 // How far a piece boundary moves back to keep a cluster whole.
 constexpr std::size_t kLongestClusterBytes = 64;
+// How often a split into chunks tells how far it has come.
+constexpr std::size_t kChunksPerProgressStep = 32;
 
 bool IsContinuationByte(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
@@ -41,41 +46,41 @@ bool ExtendsCluster(std::string_view line, std::size_t at) {
            hangul == U_HST_TRAILING_JAMO || character == 0x200D;
 }
 
-// Views of lines, with what keeps the bytes they view alive: the owner of
-// the chunks that are runs of them.
-struct ViewedLines {
-    ViewedLines(std::shared_ptr<const void> bytes, std::vector<std::string_view> lines)
-        : bytes(std::move(bytes)), lines(std::move(lines)) {}
+// A chunk's own slots for its lines (see PackedLines), with what keeps the
+// bytes that they view alive: the owner of the chunk and of its parts.
+struct OwnedLines {
+    OwnedLines(std::shared_ptr<const void> bytes, std::span<const std::string_view> lines)
+        : bytes(std::move(bytes)), packed(lines) {}
 
     std::shared_ptr<const void> bytes;
-    std::vector<std::string_view> lines;
+    PackedLines packed;
 };
 
 // A chunk of `lines`, which `owner` keeps alive with their bytes.
-std::shared_ptr<const LineChunk> ChunkViewing(std::shared_ptr<const void> owner,
-                                              std::span<const std::string_view> lines) {
+std::shared_ptr<const LineChunk> ChunkViewing(std::shared_ptr<const void> owner, ChunkLines lines) {
     auto chunk = std::make_shared<LineChunk>();
     chunk->owner = std::move(owner);
     chunk->lines = lines;
-    for (const std::string_view line : chunk->lines) {
+    lines.ForEach(0, lines.size(), [&](std::string_view line, std::size_t) {
         chunk->utf16_units += Utf16Units(line);
         chunk->pieces += PieceCount(line);
-    }
+    });
     return chunk;
 }
 
-// A chunk that holds `lines` itself, views into what `bytes` keeps alive.
+// A chunk that holds `lines` itself, packed, views into what `bytes` keeps
+// alive.
 std::shared_ptr<const LineChunk> MakeChunk(std::shared_ptr<const void> bytes,
-                                           std::vector<std::string_view> lines) {
-    auto viewed = std::make_shared<const ViewedLines>(std::move(bytes), std::move(lines));
-    const std::span<const std::string_view> views = viewed->lines;
-    return ChunkViewing(std::move(viewed), views);
+                                           std::span<const std::string_view> lines) {
+    auto owned = std::make_shared<const OwnedLines>(std::move(bytes), lines);
+    const ChunkLines packed = owned->packed.lines();
+    return ChunkViewing(std::move(owned), packed);
 }
 
-// Cuts the views that `viewed` holds into chunks that share it; a long list
-// on several threads, each making its own run of chunks.
-void AddChunks(LineChunks& chunks, const std::shared_ptr<const ViewedLines>& viewed) {
-    const std::span<const std::string_view> lines = viewed->lines;
+// Cuts `lines`, views into what `bytes` keeps alive, into chunks of their
+// own; a long list on several threads, each making its own run of chunks.
+void AddChunks(LineChunks& chunks, const std::shared_ptr<const void>& bytes,
+               std::span<const std::string_view> lines) {
     const std::size_t first = chunks.size();
     const std::size_t count = (lines.size() + kChunkLines - 1) / kChunkLines;
     chunks.resize(first + count);
@@ -86,12 +91,62 @@ void AddChunks(LineChunks& chunks, const std::shared_ptr<const ViewedLines>& vie
         for (std::size_t chunk = std::min(count, thread * per_thread); chunk < stop; ++chunk) {
             const std::size_t begin = chunk * kChunkLines;
             const std::size_t end = std::min(lines.size(), begin + kChunkLines);
-            chunks[first + chunk] = ChunkViewing(viewed, lines.subspan(begin, end - begin));
+            chunks[first + chunk] = MakeChunk(bytes, lines.subspan(begin, end - begin));
         }
     });
 }
 
-// A chunk of lines [begin, end) of `chunk`, sharing its views and its text.
+// Chunks of the lines of `text` as ForEachLine finds them, trimmed or as
+// they stand, then an empty line at the text's end when `last_empty` says so;
+// each run of `runs` on its thread makes its own chunks, from a few hundred
+// lines at a time, so that no view of every line is ever made. `control`
+// hears the share of the text split so far now and then.
+LineChunks ChunksOfLines(const std::shared_ptr<const std::string>& text, const LineRuns& runs,
+                         bool trimmed, bool last_empty, WorkControl& control) {
+    std::vector<LineChunks> of_runs(runs.size());
+    const std::string_view whole = *text;
+    runs.OnThreads(whole, [&](unsigned run, std::string_view part) {
+        LineChunks& made = of_runs[run];
+        std::vector<std::string_view> views;
+        views.reserve(kChunkLines);
+        const double size = part.empty() ? 1.0 : static_cast<double>(part.size());
+        const auto flush = [&] {
+            made.push_back(MakeChunk(text, views));
+            views.clear();
+        };
+        ForEachLine(part, [&](std::string_view line) {
+            views.push_back(trimmed ? Trim(line) : line);
+            if (views.size() == kChunkLines) {
+                flush();
+                if (made.size() % kChunksPerProgressStep == 0) {
+                    control.Report(static_cast<double>(line.data() + line.size() - part.data()) /
+                                   size);
+                }
+            }
+        });
+        if (last_empty && run + 1 == runs.size()) {
+            if (views.size() == kChunkLines) {
+                flush();
+            }
+            views.push_back(whole.substr(whole.size()));
+        }
+        if (!views.empty()) {
+            flush();
+        }
+    });
+    LineChunks chunks;
+    std::size_t count = 0;
+    for (const LineChunks& made : of_runs) {
+        count += made.size();
+    }
+    chunks.reserve(count);
+    for (LineChunks& made : of_runs) {
+        std::move(made.begin(), made.end(), std::back_inserter(chunks));
+    }
+    return chunks;
+}
+
+// A chunk of lines [begin, end) of `chunk`, sharing its slots and its text.
 std::shared_ptr<const LineChunk> PartOf(const LineChunk& chunk, std::size_t begin,
                                         std::size_t end) {
     return ChunkViewing(chunk.owner, chunk.lines.subspan(begin, end - begin));
@@ -121,7 +176,7 @@ std::shared_ptr<const LineChunk> Copied(std::span<const std::shared_ptr<const Li
         lines.emplace_back(text->data() + begin, end - begin);
         begin = end;
     }
-    return MakeChunk(std::move(text), std::move(lines));
+    return MakeChunk(std::move(text), lines);
 }
 
 }  // namespace
@@ -182,19 +237,21 @@ std::size_t Utf16Units(std::string_view utf8) {
 
 LineChunks ChunkLinesOf(std::string owned) {
     auto text = std::make_shared<const std::string>(std::move(owned));
-    std::vector<std::string_view> lines;
-    const std::string_view all = *text;
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t at = FindLineBreak(all, begin);
-        lines.push_back(all.substr(begin, at - begin));
-        if (at == all.size()) {
-            break;
-        }
-        begin = PastLineEnd(all, at);
+    const bool ends_with_line_end = text->empty() || IsLineBreakByte(text->back());
+    return ChunksOfLines(text, LineRuns(*text), false, ends_with_line_end,
+                         WorkControl::Unwatched());
+}
+
+LineChunks EntryChunksOfText(std::string owned, LineRuns runs, WorkControl& control) {
+    auto text = std::make_shared<const std::string>(std::move(owned));
+    if (runs.size() == 0) {
+        runs = LineRuns(*text);
     }
-    LineChunks chunks;
-    AddChunks(chunks, std::make_shared<const ViewedLines>(std::move(text), std::move(lines)));
+    LineChunks chunks = ChunksOfLines(text, runs, true, false, control);
+    if (!chunks.empty()) {
+        chunks.push_back(MakeChunk(text, std::array{std::string_view()}));
+    }
+    control.Report(1.0);
     return chunks;
 }
 
@@ -232,12 +289,12 @@ TextPosition PaneList::End() const {
 
 LineChunks EntryChunksOf(LineList list) {
     const std::shared_ptr<const std::string> text = list.ReleaseText();
-    std::vector<std::string_view> lines = list.ReleaseLines();
+    const std::vector<std::string_view> lines = list.ReleaseLines();
     LineChunks chunks;
     if (!lines.empty()) {
-        // The list's own views become the chunks' lines: nothing is copied.
-        AddChunks(chunks, std::make_shared<const ViewedLines>(text, std::move(lines)));
-        chunks.push_back(MakeChunk(text, {std::string_view()}));
+        // The text is adopted; the list's views are packed into the chunks.
+        AddChunks(chunks, text, lines);
+        chunks.push_back(MakeChunk(text, std::array{std::string_view()}));
     }
     return chunks;
 }
@@ -285,8 +342,8 @@ LineChunks EntryChunksViewing(std::vector<std::string_view> lines,
                               std::shared_ptr<const void> owner) {
     LineChunks chunks;
     if (!lines.empty()) {
-        AddChunks(chunks, std::make_shared<const ViewedLines>(owner, std::move(lines)));
-        chunks.push_back(MakeChunk(std::move(owner), {std::string_view()}));
+        AddChunks(chunks, owner, lines);
+        chunks.push_back(MakeChunk(std::move(owner), std::array{std::string_view()}));
     }
     return chunks;
 }

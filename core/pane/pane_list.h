@@ -8,7 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pane/chunk_lines.h"
+#include "core/system/work_control.h"
 #include "core/text/line_list.h"
+#include "core/text/line_runs.h"
 
 namespace quillfen {
 
@@ -23,11 +26,11 @@ struct TextPosition {
 // One run of a pane's lines that share one text; pane lists and their undo
 // history hold them, never change them, and share them.
 struct LineChunk {
-    // Keeps alive the views that `lines` are, and the bytes they view: a
-    // file's text and its list of lines, which all the file's chunks share,
-    // or a text and views of a chunk's own.
+    // Keeps alive the slots that `lines` reads and the bytes they tell of:
+    // the slots of the chunk whose part this is, or its own, with a file's
+    // text that all the file's chunks share, or a text of the chunk's own.
     std::shared_ptr<const void> owner;
-    std::span<const std::string_view> lines;
+    ChunkLines lines;
     std::size_t utf16_units = 0;  // of the lines, without line ends
     std::size_t pieces = 0;       // see PieceCount
 };
@@ -141,10 +144,17 @@ LineChunks EntryChunksOf(LineList list);
 LineChunks EntryChunksOfCopies(std::span<const std::string_view> lines);
 
 // The same for `lines` as they stand, views into what `owner` keeps alive
-// (another list's chunks, say): nothing is copied but the views, and those
-// not when they are handed over.
+// (another list's chunks, say): nothing is copied but the lines' places,
+// packed into the chunks.
 LineChunks EntryChunksViewing(std::vector<std::string_view> lines,
                               std::shared_ptr<const void> owner);
+
+// The chunks that EntryChunksOf(SplitTrimmedLines(text, runs, control)) makes,
+// made from the text as it is split: each run of `runs` (cut first if it is
+// not) on its thread packs its own chunks a few hundred lines at a time, and
+// no view of every line is ever made.
+LineChunks EntryChunksOfText(std::string text, LineRuns runs = {},
+                             WorkControl& control = WorkControl::Unwatched());
 
 // Chunks of the lines that `text` holds (LF, CR LF and CR each end one; a text
 // of n line ends holds n + 1 lines), sharing `text`.

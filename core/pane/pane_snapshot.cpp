@@ -44,9 +44,12 @@ EntryViews PaneSnapshot::Entries() const {
         const std::size_t begin = std::min(chunks_.size(), thread * per_thread);
         const std::size_t end = std::min(chunks_.size(), begin + per_thread);
         for (std::size_t chunk = begin; chunk < end && firsts_[chunk] < count_; ++chunk) {
-            const auto& lines = chunks_[chunk]->lines;
+            const ChunkLines& lines = chunks_[chunk]->lines;
             const std::size_t wanted = std::min(lines.size(), count_ - firsts_[chunk]);
-            std::uninitialized_copy_n(lines.begin(), wanted, entries.to_fill() + firsts_[chunk]);
+            std::string_view* const slots = entries.to_fill() + firsts_[chunk];
+            lines.ForEach(0, wanted, [&](std::string_view entry, std::size_t line) {
+                std::construct_at(slots + line, entry);
+            });
         }
     });
     return entries;

@@ -86,12 +86,13 @@ void PaneSnapshot::ForEachEntryOfShare(unsigned share, unsigned count, Visit&& v
         return;
     }
     for (std::size_t chunk = ChunkOf(begin), at = begin; at < end; ++chunk) {
-        const std::span<const std::string_view> lines = chunks_[chunk]->lines;
-        const std::size_t last = std::min(end - firsts_[chunk], lines.size());
-        for (std::size_t line = at - firsts_[chunk]; line < last; ++line) {
-            visit(lines[line], Place{chunk, line, firsts_[chunk] + line});
-        }
-        at = firsts_[chunk] + last;
+        const ChunkLines& lines = chunks_[chunk]->lines;
+        const std::size_t first = firsts_[chunk];
+        const std::size_t last = std::min(end - first, lines.size());
+        lines.ForEach(at - first, last, [&](std::string_view entry, std::size_t line) {
+            visit(entry, Place{chunk, line, first + line});
+        });
+        at = first + last;
     }
 }
 

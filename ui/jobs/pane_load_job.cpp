@@ -12,7 +12,6 @@
 #include "core/pane/pane_list.h"
 #include "core/pane/pane_snapshot.h"
 #include "core/system/work_control.h"
-#include "core/text/line_splitting.h"
 #include "core/text/text_file_reading.h"
 #include "ui/jobs/comparison_job.h"
 #include "ui/pane_capacity.h"
@@ -35,9 +34,8 @@ LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
         const double read_share = progress_share * kShareOfReadingAndDecoding;
         quillfen::WorkControl reading = control.Part(0.0, read_share);
         quillfen::DecodedText text = quillfen::ReadDecodedText(std::move(file), reading);
-        // Counted before the split, which makes a view of every line: a file
-        // of short lines costs the views many times its size. The count is
-        // the split's.
+        // Counted before the split: a file of short lines costs the pane's
+        // slots and the comparison's views many times its size.
         text.line_runs.CountLines(text.utf8);
         RefuseLinesPaneCannotHold(name, text.line_runs.LineCount(), text.utf8.size(),
                                   room.available ? room.available() : available);
@@ -45,12 +43,12 @@ LoadedFile ReadFileIntoEntries(quillfen::FileReading file, const QString& name,
             room.taken(PaneBytesNeeded(text.line_runs.LineCount(), text.utf8.size()));
         }
         quillfen::WorkControl splitting = control.Part(read_share, progress_share);
-        quillfen::TextFileLines read = quillfen::SplitDecodedText(std::move(text), splitting);
         LoadedFile loaded;
-        loaded.encoding = DescribeEncoding(read.encoding, read.lines_in_other_encoding,
-                                           read.damaged_lines, read.lines_with_nul);
+        loaded.encoding = DescribeEncoding(text.encoding, text.lines_in_other_encoding,
+                                           text.damaged_lines, text.lines_with_nul);
+        loaded.entries =
+            quillfen::EntryChunksOfText(std::move(text.utf8), std::move(text.line_runs), splitting);
         control.ThrowIfStopped();
-        loaded.entries = quillfen::EntryChunksOf(std::move(read.lines));
         return loaded;
     } catch (const std::bad_alloc&) {
         throw PaneTooLargeError(
