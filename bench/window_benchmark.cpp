@@ -62,6 +62,38 @@ double HeapInUseMegabytes() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20);
 }
 
+// The process's resident pages from /proc, in MB: those of no file (the
+// heap, the threads' stacks, the window's images) and those of files (the
+// program, its libraries, the fonts).
+struct ResidentPages {
+    double anonymous = 0;
+    double of_files = 0;
+};
+
+ResidentPages ResidentPagesNow() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string word;
+    double resident = 0;
+    ResidentPages pages;
+    while (rollup >> word) {
+        if (word == "Rss:") {
+            rollup >> resident;
+        } else if (word == "Anonymous:") {
+            rollup >> pages.anonymous;
+        }
+    }
+    pages.of_files = (resident - pages.anonymous) / 1024.0;
+    pages.anonymous /= 1024.0;
+    return pages;
+}
+
+// What the allocator holds free, in MB: freed blocks that it keeps for later
+// rather than give back.
+double HeapFreeHeldMegabytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.fordblks) / (1 << 20);
+}
+
 void Report(const char* step, double milliseconds, const QString& extra = {}) {
     std::printf("%-34s %9.1f ms   now %6.0f MB  peak %6.0f MB %s\n", step, milliseconds,
                 CurrentMegabytes(), PeakMegabytes(), qPrintable(extra));
@@ -226,13 +258,24 @@ int main(int argc, char** argv) {
     QElapsedTimer total;
     total.start();
 
+    Report("window shown, before any load", 0);
+
     const double heap_at_start = HeapInUseMegabytes();
+    const double free_held_at_start = HeapFreeHeldMegabytes();
+    const ResidentPages pages_at_start = ResidentPagesNow();
     Timing timing = Watched([&] { DropAndWait(window, memo1, left); });
+    const ResidentPages pages_loaded = ResidentPagesNow();
     Report("load left pane (dropped to painted)", timing.milliseconds,
            QStringLiteral("%1 entries, event loop held %2 ms at most, heap in use %3 MB more")
                .arg(memo1->list().Count())
                .arg(timing.longest_gap)
                .arg(HeapInUseMegabytes() - heap_at_start, 0, 'f', 1));
+    Report("  its pages", 0,
+           QStringLiteral("(%1 MB more of no file, %2 MB more of files; the allocator holds "
+                          "%3 MB more free)")
+               .arg(pages_loaded.anonymous - pages_at_start.anonymous, 0, 'f', 1)
+               .arg(pages_loaded.of_files - pages_at_start.of_files, 0, 'f', 1)
+               .arg(HeapFreeHeldMegabytes() - free_held_at_start, 0, 'f', 1));
     timing = Watched([&] { DropAndWait(window, memo2, right); });
     Report("load right pane", timing.milliseconds,
            QStringLiteral("event loop held %1 ms at most").arg(timing.longest_gap));
