@@ -8,8 +8,9 @@
 
 namespace {
 
-// The pane's view of a line, the view a file read hands over, and the views
-// a comparison takes of both panes and its set of the right one.
+// What a line costs beside its bytes, on the safe side: the pane's slot of
+// it (4 to 16 bytes) and the views a comparison takes of both panes and its
+// set of the right one.
 constexpr std::uint64_t kBytesPerEntry = 80;
 constexpr std::uint64_t kBytesPerUtf8Byte = 1;
 constexpr std::uint64_t kReadingCostPerFileByte = 3;
