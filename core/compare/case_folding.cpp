@@ -68,12 +68,15 @@ bool IsAsciiCapital(char byte) {
 class ShortFoldings {
   public:
     static constexpr char32_t kCount = 0x800;
-    // A character's folding: its two bytes, in the order in which they are
-    // written; 0 where the folding is of another length (no folding of two
-    // bytes is 0), and below U+0080, where two bytes are no character.
-    std::uint16_t operator[](char32_t c) const { return entries_[c]; }
+    // Set in an entry where the folding is of another length, and below
+    // U+0080, where two bytes are no character.
+    static constexpr std::uint32_t kMissing = std::uint32_t{1} << 16;
+    // A character's folding: its two bytes in the low 16 bits, in the order
+    // in which they are written; else kMissing.
+    std::uint32_t operator[](char32_t c) const { return entries_[c]; }
 
     ShortFoldings() {
+        entries_.fill(kMissing);
         for (char32_t c = 0x80; c < kCount; ++c) {
             const char bytes[2] = {static_cast<char>(0xC0 | c >> 6),
                                    static_cast<char>(0x80 | (c & 0x3F))};
@@ -82,13 +85,15 @@ class ShortFoldings {
             const std::int32_t length = icu::CaseMap::utf8Fold(
                 U_FOLD_CASE_DEFAULT, bytes, sizeof bytes, folded, sizeof folded, nullptr, status);
             if (U_SUCCESS(status) && length == sizeof bytes) {
-                std::memcpy(&entries_[c], folded, sizeof entries_[c]);
+                std::uint16_t two;
+                std::memcpy(&two, folded, sizeof two);
+                entries_[c] = two;
             }
         }
     }
 
   private:
-    std::array<std::uint16_t, kCount> entries_{};
+    std::array<std::uint32_t, kCount> entries_{};
 };
 
 const ShortFoldings& TheShortFoldings() {
@@ -237,7 +242,7 @@ bool FoldedByWords(std::string_view line, char* out) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
     FoldingSteps steps;
-    bool all_folded = true;
+    std::uint32_t missing = 0;
     for (std::size_t block = 0; block < size; block += kBlock) {
         steps.ends = 0;
         const std::size_t block_end = std::min(size, block + kBlock);
@@ -259,12 +264,13 @@ bool FoldedByWords(std::string_view line, char* out) {
         for (std::uint64_t ends = steps.ends; ends != 0; ends &= ends - 1) {
             const std::size_t start = block + static_cast<std::size_t>(std::countr_zero(ends)) - 1;
             const char32_t c = (char32_t{bytes[start]} & 0x1F) << 6 | (bytes[start + 1] & 0x3F);
-            const std::uint16_t folding = foldings[c];
-            std::memcpy(out + start, &folding, sizeof folding);
-            all_folded = all_folded && folding != 0;
+            const std::uint32_t folding = foldings[c];
+            const auto two = static_cast<std::uint16_t>(folding);
+            std::memcpy(out + start, &two, sizeof two);
+            missing |= folding;
         }
     }
-    return steps.lead_before == 0 && all_folded;
+    return steps.lead_before == 0 && (missing & ShortFoldings::kMissing) == 0;
 }
 
 // `line` folded into `out`, which has room for line.size() bytes, when it
@@ -283,12 +289,13 @@ bool FoldedByCharacters(std::string_view line, char* out) {
                                                            : static_cast<char>(c);
             ++at;
         } else if (c >= 0xC2 && c <= 0xDF && at + 1 < size && (bytes[at + 1] & 0xC0) == 0x80) {
-            const std::uint16_t folding =
+            const std::uint32_t folding =
                 foldings[(char32_t{c} & 0x1F) << 6 | (bytes[at + 1] & 0x3F)];
-            if (folding == 0) {
+            if ((folding & ShortFoldings::kMissing) != 0) {
                 return false;
             }
-            std::memcpy(out + at, &folding, sizeof folding);
+            const auto two = static_cast<std::uint16_t>(folding);
+            std::memcpy(out + at, &two, sizeof two);
             at += 2;
         } else if (at + 2 < size && IsHangulSyllable(bytes + at)) {
             std::memcpy(out + at, bytes + at, 3);
