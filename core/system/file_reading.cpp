@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <span>
 #include <vector>
@@ -19,6 +20,9 @@ constexpr std::size_t kFirstPipePiece = std::size_t{1} << 20;
 // Pieces that threads claim; the size of a huge page, so that no two threads
 // fault in the same one.
 constexpr std::size_t kParallelReadPiece = std::size_t{2} << 20;
+// The slices in which a piece is read when its bytes are watched: small
+// enough to be still in the processor's own cache when they are looked at.
+constexpr std::size_t kWatchedSlice = std::size_t{256} << 10;
 
 // Reads from `descriptor` at `offset` until `bytes` is full or the end;
 // returns how many bytes came.
@@ -37,30 +41,60 @@ std::size_t ReadAt(int descriptor, const std::filesystem::path& path, std::span<
     return got;
 }
 
+// Where piece `index` of a read into `bytes` starts: pieces end where huge
+// pages do, so that no two threads fault in the same one.
+std::size_t PieceStart(const char* bytes, std::size_t expected, std::size_t index) {
+    if (index == 0) {
+        return 0;
+    }
+    const std::size_t first_end =
+        kParallelReadPiece - reinterpret_cast<std::uintptr_t>(bytes) % kParallelReadPiece;
+    return std::min(expected, first_end + (index - 1) * kParallelReadPiece);
+}
+
 // Reads the `expected` bytes of a regular file from `start` on into `bytes`, in pieces
 // shared among threads: the copying and the fresh memory's page faults are
-// the whole cost of reading a cached file. Returns how many bytes came, fewer
-// when the file has shrunk since its size was taken.
+// the whole cost of reading a cached file. Each piece is read a slice at a
+// time and each slice handed to `watch` (when there is one) by the thread that
+// read it, while it is still in that processor's cache. Returns how many
+// bytes came, fewer when the file has shrunk since its size was taken.
 std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
-                             std::size_t expected, std::size_t start, WorkControl& control) {
-    const std::size_t pieces = (expected + kParallelReadPiece - 1) / kParallelReadPiece;
+                             std::size_t expected, std::size_t start, WorkControl& control,
+                             const FileReading::PieceWatch& watch) {
+    std::size_t pieces = 0;
+    while (PieceStart(bytes, expected, pieces) < expected) {
+        ++pieces;
+    }
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>(ThreadsFor(expected, kThreadsFromTextBytes), pieces));
+    const std::size_t slice = watch ? kWatchedSlice : kParallelReadPiece;
     std::vector<std::size_t> got(pieces, 0);
     std::atomic<std::size_t> next_piece = 0;
     RunOnThreads(threads, [&](unsigned) {
         for (std::size_t piece; (piece = next_piece++) < pieces;) {
-            const std::size_t offset = piece * kParallelReadPiece;
-            const std::size_t size = std::min(kParallelReadPiece, expected - offset);
-            TouchPages(bytes + offset, size);
-            got[piece] = ReadAt(descriptor, path, {bytes + offset, size}, start + offset);
-            control.Report(static_cast<double>(offset + size) / static_cast<double>(expected));
+            const std::size_t offset = PieceStart(bytes, expected, piece);
+            const std::size_t end = PieceStart(bytes, expected, piece + 1);
+            TouchPages(bytes + offset, end - offset);
+            for (std::size_t at = offset; at < end;) {
+                const std::size_t wanted = std::min(slice, end - at);
+                const std::size_t count =
+                    ReadAt(descriptor, path, {bytes + at, wanted}, start + at);
+                if (watch && count > 0) {
+                    watch(at, {bytes + at, count});
+                }
+                at += count;
+                got[piece] += count;
+                if (count < wanted) {
+                    break;
+                }
+            }
+            control.Report(static_cast<double>(end) / static_cast<double>(expected));
         }
     });
     std::size_t size = 0;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
         size += got[piece];
-        if (size < std::min(expected, (piece + 1) * kParallelReadPiece)) {
+        if (size < PieceStart(bytes, expected, piece + 1)) {
             break;
         }
     }
@@ -103,15 +137,15 @@ std::optional<std::uint64_t> FileReading::size() const {
     return BytesFromStart();
 }
 
-std::string FileReading::Read(WorkControl& control) {
-    std::string bytes = ReadToEnd(control);
+std::string FileReading::Read(WorkControl& control, const PieceWatch& watch) {
+    std::string bytes = ReadToEnd(control, watch);
     if (owned_.is_open()) {
         owned_.Close();
     }
     return bytes;
 }
 
-std::string FileReading::ReadToEnd(WorkControl& control) {
+std::string FileReading::ReadToEnd(WorkControl& control, const PieceWatch& watch) {
     std::string bytes;
     std::size_t size = 0;
     const auto start = static_cast<std::size_t>(start_);
@@ -120,16 +154,17 @@ std::string FileReading::ReadToEnd(WorkControl& control) {
         // end shows without growing; the pieces are written before the
         // string's size counts them, so no time goes into zeroing memory first.
         const auto expected = static_cast<std::size_t>(BytesFromStart());
-        // No huge pages: a text is read and split in order, where small pages
-        // cost nothing, and asking for huge ones made a second 240 MB load
-        // wait on the kernel's compaction (10M: 266–404 ms against 198–210).
+        // In huge pages where the system gives them: fresh small pages cost
+        // a fault each where they are filled and again where they are given
+        // back, which for a 24 MB file took longer than reading it.
         bytes.reserve(expected + 1);
+        AdviseHugePages(bytes.data(), expected + 1);
         // Nothing may be thrown out of resize_and_overwrite's operation: a
         // failed or stopped read is carried past it.
         std::exception_ptr failure;
         bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
             try {
-                size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control);
+                size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control, watch);
             } catch (...) {
                 failure = std::current_exception();
             }

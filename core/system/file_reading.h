@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/system/system_file.h"
 #include "core/system/work_control.h"
@@ -31,19 +34,27 @@ class FileReading {
     // stood when it was made; nothing for a pipe or a device, which do not tell.
     std::optional<std::uint64_t> size() const;
 
+    // Told of the bytes of a regular file read in pieces as they come in:
+    // `bytes` stand at `offset` from where the reading started. Called by
+    // the thread that read them, right after, while they are still in its
+    // processor's cache; several threads call it at once, the pieces in no
+    // order. Bytes read otherwise (a pipe, the part of a file that grew while
+    // it was read) are not told of.
+    using PieceWatch = std::function<void(std::size_t offset, std::string_view bytes)>;
+
     // Reads up to the end, once. A regular file is read in pieces shared
     // among threads, and its descriptor left standing at its end; `control`
     // hears the share read so far, now and then, and stops the reading
-    // between pieces. A file that Open opened is closed. Throws FileError(kRead), with
-    // FileProblem::kChangedWhileRead for a regular file that came up short of
-    // its size, unless it lies on a file system whose sizes mean nothing
+    // between pieces; `watch`, when given, hears of each piece. A file that Open opened is closed.
+    // Throws FileError(kRead), with FileProblem::kChangedWhileRead for a regular file that came up
+    // short of its size, unless it lies on a file system whose sizes mean nothing
     // (IsOnPseudoFileSystem): another program cut it, and what came would be
     // a part of it; FileError(kClose).
-    std::string Read(WorkControl& control = WorkControl::Unwatched());
+    std::string Read(WorkControl& control = WorkControl::Unwatched(), const PieceWatch& watch = {});
 
   private:
     FileReading(OpenedForReading opened, const std::filesystem::path& path);
-    std::string ReadToEnd(WorkControl& control);
+    std::string ReadToEnd(WorkControl& control, const PieceWatch& watch);
     std::uint64_t BytesFromStart() const { return file_size_ > start_ ? file_size_ - start_ : 0; }
 
     SystemFile owned_;

@@ -16,7 +16,8 @@ std::vector<std::string_view> CutIntoLineRuns(std::string_view text, unsigned co
 
 // The one cut of a text into runs of whole lines (see CutIntoLineRuns), one
 // a thread, that the passes over a loaded text share: the check of its
-// UTF-8, the count of its lines with NUL bytes, and its split into lines,
+// UTF-8, the count of its lines with NUL bytes (where they were not made on
+// the pieces of its file as they were read), and its split into lines,
 // which puts each run's lines in place from the number of its first line.
 // Kept as offsets, so that it stays true of the text when the string that
 // holds the text moves.

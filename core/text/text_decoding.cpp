@@ -17,6 +17,7 @@
 #include "core/text/cp949_table.h"
 #include "core/text/line_runs.h"
 #include "core/text/line_splitting.h"
+#include "core/text/piece_checks.h"
 #include "core/text/utf8_validation.h"
 
 namespace quillfen {
@@ -447,17 +448,6 @@ bool IsValidUtf8OnRuns(std::string_view bytes, const LineRuns& runs) {
     return valid;
 }
 
-// How many lines of `text` hold a NUL byte.
-std::size_t CountLinesWithNul(std::string_view text) {
-    std::size_t lines = 0;
-    for (std::size_t at = text.find('\0'); at != std::string_view::npos;) {
-        ++lines;
-        const std::size_t end = FindLineBreak(text, at);
-        at = end == text.size() ? std::string_view::npos : text.find('\0', end + 1);
-    }
-    return lines;
-}
-
 // The decoded text with the runs that the passes over it share.
 DecodedText WithRuns(DecodedText decoded, LineRuns runs) {
     decoded.line_runs = std::move(runs);
@@ -490,15 +480,20 @@ DecodedText WithLinesWithNulCounted(DecodedText decoded) {
 
 // A text read in bytes, after its mark when it had one: UTF-8 as it stands
 // when it is valid UTF-8 as a whole, checked on the runs that count and split
-// it after; else read line by line (rule 4).
-DecodedText DecodeBytes(std::string owned_bytes, bool utf8_by_mark) {
+// it after, or by `facts` when they are known; else read line by line (rule 4).
+DecodedText DecodeBytes(std::string owned_bytes, bool utf8_by_mark,
+                        const std::optional<BytesFacts>& facts) {
     const std::string_view bytes = owned_bytes;
     LineRuns runs(bytes);
-    if (IsValidUtf8OnRuns(bytes, runs)) {
-        return WithLinesWithNulCounted(
-            {std::move(owned_bytes),
-             utf8_by_mark ? TextEncoding::kUtf8WithBom : TextEncoding::kUtf8},
-            std::move(runs));
+    const TextEncoding utf8 = utf8_by_mark ? TextEncoding::kUtf8WithBom : TextEncoding::kUtf8;
+    if (facts) {
+        if (facts->valid_utf8) {
+            DecodedText decoded{std::move(owned_bytes), utf8};
+            decoded.lines_with_nul = facts->lines_with_nul;
+            return WithRuns(std::move(decoded), std::move(runs));
+        }
+    } else if (IsValidUtf8OnRuns(bytes, runs)) {
+        return WithLinesWithNulCounted({std::move(owned_bytes), utf8}, std::move(runs));
     }
     return WithLinesWithNulCounted(DecodeLineByLine(bytes, utf8_by_mark));
 }
@@ -525,7 +520,7 @@ std::string_view EncodingName(TextEncoding encoding) {
     return "?";
 }
 
-DecodedText DecodeText(std::string owned_bytes) {
+DecodedText DecodeText(std::string owned_bytes, const std::optional<BytesFacts>& facts) {
     const std::string_view bytes = owned_bytes;
     // UTF-32 LE's mark starts with UTF-16 LE's, so it is looked for first.
     if (bytes.starts_with(kUtf32LittleEndianBom)) {
@@ -545,15 +540,16 @@ DecodedText DecodeText(std::string owned_bytes) {
     if (bytes.starts_with(kUtf8Bom)) {
         // The mark says how the file was saved, not that no line was pasted
         // in from elsewhere: the lines are read by rule 4, in UTF-8 first.
+        // The mark, a whole sequence without a NUL, changes none of `facts`.
         owned_bytes.erase(0, kUtf8Bom.size());
-        return DecodeBytes(std::move(owned_bytes), true);
+        return DecodeBytes(std::move(owned_bytes), true, facts);
     }
     if (const std::optional<bool> big_endian = Utf16WithoutMark(bytes)) {
         return WithRuns(DecodeWideText<2>(
             bytes, *big_endian,
             *big_endian ? TextEncoding::kUtf16BigEndian : TextEncoding::kUtf16LittleEndian));
     }
-    return DecodeBytes(std::move(owned_bytes), false);
+    return DecodeBytes(std::move(owned_bytes), false, facts);
 }
 
 }  // namespace quillfen

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/text/line_runs.h"
+#include "core/text/piece_checks.h"
 
 namespace quillfen {
 
@@ -39,8 +41,9 @@ struct DecodedText {
     // a file that is no text, do.
     std::size_t lines_with_nul = 0;
     // The text cut into runs of lines, one a thread, as the check of its
-    // UTF-8 and the count of its lines with NUL bytes went by them; their
-    // lines are counted when the text is to be split.
+    // UTF-8 and the count of its lines with NUL bytes went by them (unless
+    // they were made on the file's pieces as it was read); their lines are
+    // counted when the text is to be split.
     // Given here, so that braces that leave it out do not count as missing it
     // (GCC's -Wmissing-field-initializers).
     LineRuns line_runs = {};  // NOLINT(readability-redundant-member-init)
@@ -74,7 +77,8 @@ struct DecodedText {
 //     character with the byte's value (as ISO 8859-1 reads it): no byte is
 //     dropped and none becomes a replacement character.
 // Takes the bytes, so that UTF-8, the common case, is handed back without a
-// copy.
-DecodedText DecodeText(std::string bytes);
+// copy. `facts`, when given, are those of `bytes` (see PieceChecks), which
+// rules 3 and 4 then take instead of going through the bytes for them.
+DecodedText DecodeText(std::string bytes, const std::optional<BytesFacts>& facts = std::nullopt);
 
 }  // namespace quillfen

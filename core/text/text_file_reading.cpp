@@ -2,6 +2,7 @@
 
 #include "core/system/file_reading.h"
 #include "core/text/line_splitting.h"
+#include "core/text/piece_checks.h"
 
 namespace quillfen {
 namespace {
@@ -15,7 +16,12 @@ constexpr double kShareOfReadingBytes = 0.8;
 DecodedText ReadDecodedText(FileReading file, WorkControl& control) {
     control.Report(0.0);
     WorkControl reading = control.Part(0.0, kShareOfReadingBytes);
-    DecodedText decoded = DecodeText(file.Read(reading));
+    // Each piece checked by the thread that read it, while it is in the cache.
+    PieceChecks checks;
+    std::string bytes = file.Read(
+        reading, [&](std::size_t offset, std::string_view piece) { checks.Check(offset, piece); });
+    std::optional<BytesFacts> facts = checks.Of(bytes);
+    DecodedText decoded = DecodeText(std::move(bytes), facts);
     control.Report(1.0);
     return decoded;
 }

@@ -15,6 +15,7 @@
 #include "core/system/file_error.h"
 #include "core/system/file_reading.h"
 #include "core/text/line_splitting.h"
+#include "core/text/text_decoding.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -73,6 +74,52 @@ TEST(ReadDecodedTextTest, ALargeFileComesBackByteForByte) {
     }
     EXPECT_EQ(ReadDecodedText(FileReading::Open(dir.Write("large.txt", text))).utf8, text);
 }
+
+// A file large enough to be read in pieces on several threads, each piece
+// checked as it comes in: what is read must be decoded as its bytes are
+// when they are decoded whole, with NUL bytes, stray bytes and characters of
+// several bytes wherever the pieces cut the text.
+struct PiecesDecodedCase {
+    const char* name;
+    std::string start;
+    // On every line.
+    std::string each_line;
+    std::string end;
+};
+
+void PrintTo(const PiecesDecodedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadInPiecesTest : public ::testing::TestWithParam<PiecesDecodedCase> {};
+
+TEST_P(ReadInPiecesTest, IsDecodedAsItsBytesAreWhole) {
+    const PiecesDecodedCase& c = GetParam();
+    TempDir dir;
+    std::string text = c.start;
+    for (int i = 0; text.size() < (std::size_t{9} << 20); ++i) {
+        text += "줄 " + std::to_string(i) + c.each_line + "\r\n";
+    }
+    text += c.end;
+    const DecodedText read = ReadDecodedText(FileReading::Open(dir.Write("pieces.txt", text)));
+    const DecodedText whole = DecodeText(text);
+    EXPECT_EQ(read.encoding, whole.encoding);
+    EXPECT_EQ(read.lines_with_nul, whole.lines_with_nul);
+    EXPECT_EQ(read.lines_in_other_encoding, whole.lines_in_other_encoding);
+    EXPECT_EQ(read.damaged_lines, whole.damaged_lines);
+    EXPECT_TRUE(read.utf8 == whole.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadInPiecesTest,
+    ::testing::Values(PiecesDecodedCase{"Utf8", "", "한글", ""},
+                      PiecesDecodedCase{"Utf8WithAMark", "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", ""},
+                      PiecesDecodedCase{"NulBytes", "", std::string("a\0b\0", 4), ""},
+                      PiecesDecodedCase{"OneNulByteAtTheEnd", "", "é", std::string("\0", 1)},
+                      PiecesDecodedCase{"OneStrayByteAtTheEnd", "", "é", "\xB0"},
+                      PiecesDecodedCase{"AStrayByteOnEachLine", "", "\xB0", ""},
+                      PiecesDecodedCase{"Cp949", "", "\xC7\xD1", ""}),
+    [](const ::testing::TestParamInfo<PiecesDecodedCase>& info) { return info.param.name; });
 
 TEST(ReadDecodedTextTest, ADescriptorIsReadFromWhereItStands) {
     // Standard input may be a file of which the shell has read a part.
