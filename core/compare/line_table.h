@@ -54,6 +54,13 @@ class LineTable {
     // Has the memory of share `index` of `count` made ready, by a thread of
     // `count` threads that will fill the table (see ZeroedPages).
     void PrepareShare(unsigned index, unsigned count) const { memory_.HandOutShare(index, count); }
+    // The same by pieces, which threads can claim in turn, so that a thread
+    // the machine holds up holds up none of the memory: how many there are,
+    // and piece `piece` made ready. Threads may add lines meanwhile.
+    std::size_t PiecesToPrepare() const {
+        return (slot_count_ * sizeof(std::uint64_t) + kPreparedPiece - 1) / kPreparedPiece;
+    }
+    void PreparePiece(std::size_t piece) const;
 
     // Adds the lines that `lines(emit)` gives, each as emit(line, ref).
     // Threads may add lines at the same time.
@@ -95,6 +102,9 @@ class LineTable {
     };
 
     static constexpr std::size_t kBlock = 512;
+    // The pieces of PreparePiece: a huge page, of pages of 4 KiB.
+    static constexpr std::size_t kPreparedPiece = std::size_t{2} << 20;
+    static constexpr std::size_t kPage = 4096;
     // How many lines ahead of the one looked up its slot is fetched, then
     // what its keys read, then (for keys that view) the text viewed.
     static constexpr std::size_t kSlotAhead = 24;
@@ -150,6 +160,19 @@ void LineTable<Keys>::MakeRoomFor(std::size_t lines) {
     slot_count_ = std::max<std::size_t>(lines * 8 / 5, 16);
     memory_ = ZeroedPages(slot_count_ * sizeof(std::uint64_t));
     slots_ = static_cast<std::uint64_t*>(memory_.data());
+}
+
+template <typename Keys>
+void LineTable<Keys>::PreparePiece(std::size_t piece) const {
+    const std::size_t end =
+        std::min(slot_count_ * sizeof(std::uint64_t), (piece + 1) * kPreparedPiece);
+    // A write to the first slot of each page that changes nothing and
+    // cannot undo another thread's: an exchange of zero for zero.
+    for (std::size_t at = piece * kPreparedPiece; at < end; at += kPage) {
+        std::uint64_t zero = 0;
+        std::atomic_ref<std::uint64_t>(slots_[at / sizeof(std::uint64_t)])
+            .compare_exchange_strong(zero, 0, std::memory_order_relaxed);
+    }
 }
 
 template <typename Keys>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -104,6 +106,43 @@ std::vector<std::string_view> PickedEntriesOnTeam(const Entries& left, const Ent
     });
     return JoinInOrder(std::move(parts));
 }
+
+// Work that one thread does once while others wait for it: they go on once
+// it is done, or stop when it failed (its own thread throws the failure).
+// A mutex and a condition variable, as TeamBarrier is.
+class DoneOnce {
+  public:
+    template <typename Work>
+    void Do(Work&& work) {
+        try {
+            work();
+        } catch (...) {
+            Finish(false);
+            throw;
+        }
+        Finish(true);
+    }
+    // Whether it was done; waits until it was done or failed.
+    bool Wait() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return state_ != State::kWaiting; });
+        return state_ == State::kDone;
+    }
+
+  private:
+    enum class State { kWaiting, kDone, kFailed };
+    void Finish(bool done) {
+        {
+            const std::lock_guard lock(mutex_);
+            state_ = done ? State::kDone : State::kFailed;
+        }
+        finished_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    State state_ = State::kWaiting;
+};
 
 // The trimmed, non-blank lines of `run`, each as emit(line).
 template <typename Emit>
@@ -259,42 +298,54 @@ RightTextLines::RightTextLines(std::string_view right_text, unsigned threads,
                         threads_, right_text.size() / ordered_search::kRunBytes + 1)));
     std::vector<std::size_t> lines(runs.size(), 0);
     std::atomic<std::size_t> next_count = 0;
+    std::atomic<std::size_t> counted = 0;
+    std::atomic<std::size_t> next_piece = 0;
+    std::atomic<std::size_t> prepared = 0;
     std::atomic<std::size_t> next_insert = 0;
-    // One team for all the steps, each shared among it: the lines that can
-    // be entries counted (a blank line takes no slot), the table made and
-    // its pages handed out, the lines put in.
-    RunAsTeam(threads_, [&](TeamThread& me) {
-        const auto for_claimed_runs = [&](std::atomic<std::size_t>& next, auto&& step) {
-            for (std::size_t run; (run = next++) < runs.size();) {
-                step(run);
+    DoneOnce room;
+    DoneOnce pages;
+    // Each step shared among the threads by runs or pieces that they claim
+    // in turn: the lines that can be entries counted (a blank line takes no
+    // slot), the table made by the thread that counted the last run, its
+    // pages handed out, the lines put in. Where a step waits for the one
+    // before, it waits for its last run or piece, not for the last thread: a
+    // thread that the machine holds up meanwhile holds up the others only
+    // by what it has claimed.
+    RunOnThreads(threads_, [&](unsigned) {
+        for (std::size_t run; (run = next_count++) < runs.size();) {
+            lines[run] = CountNonBlankLines(runs[run]);
+            if (++counted == runs.size()) {
+                room.Do([&] {
+                    std::size_t all = 0;
+                    for (const std::size_t count : lines) {
+                        all += count;
+                    }
+                    table.MakeRoomFor(all);
+                });
             }
-        };
-        for_claimed_runs(next_count,
-                         [&](std::size_t run) { lines[run] = CountNonBlankLines(runs[run]); });
-        if (!me.WaitForTheOthers()) {
+        }
+        if (!room.Wait()) {
             return;
         }
-        if (me.index() == 0) {
-            std::size_t all = 0;
-            for (const std::size_t count : lines) {
-                all += count;
+        // The lines go in once every page is there: threads that put lines
+        // into pages not yet handed out would each fault them in at once.
+        const std::size_t pieces = table.PiecesToPrepare();
+        for (std::size_t piece; (piece = next_piece++) < pieces;) {
+            table.PreparePiece(piece);
+            if (++prepared == pieces) {
+                pages.Do([] {});
             }
-            table.MakeRoomFor(all);
         }
-        if (!me.WaitForTheOthers()) {
+        if (!pages.Wait()) {
             return;
         }
-        table.PrepareShare(me.index(), me.count());
-        if (!me.WaitForTheOthers()) {
-            return;
-        }
-        for_claimed_runs(next_insert, [&](std::size_t run) {
+        for (std::size_t run; (run = next_insert++) < runs.size();) {
             table.Insert([&](auto&& emit) {
                 EmitTrimmedLines(runs[run], [&](std::string_view line) {
                     emit(line, table.keys().RefOf(line));
                 });
             });
-        });
+        }
     });
 }
 

@@ -55,19 +55,29 @@ std::size_t PieceStart(const char* bytes, std::size_t expected, std::size_t inde
 // Reads the `expected` bytes of a regular file from `start` on into `bytes`, in pieces
 // shared among threads: the copying and the fresh memory's page faults are
 // the whole cost of reading a cached file. Each piece is read a slice at a
-// time and each slice handed to `watch` (when there is one) by the thread that
+// time and each slice handed to `watcher` (when there is one) by the thread that
 // read it, while it is still in that processor's cache. Returns how many
 // bytes came, fewer when the file has shrunk since its size was taken.
 std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
                              std::size_t expected, std::size_t start, WorkControl& control,
-                             const FileReading::PieceWatch& watch) {
+                             PieceWatcher* watcher) {
     std::size_t pieces = 0;
     while (PieceStart(bytes, expected, pieces) < expected) {
         ++pieces;
     }
     const auto threads = static_cast<unsigned>(
         std::min<std::size_t>(ThreadsFor(expected, kThreadsFromTextBytes), pieces));
-    const std::size_t slice = watch ? kWatchedSlice : kParallelReadPiece;
+    const std::size_t slice = watcher != nullptr ? kWatchedSlice : kParallelReadPiece;
+    // The index of each piece's first slice.
+    std::vector<std::size_t> first_slices(pieces + 1, 0);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const std::size_t size =
+            PieceStart(bytes, expected, piece + 1) - PieceStart(bytes, expected, piece);
+        first_slices[piece + 1] = first_slices[piece] + (size + slice - 1) / slice;
+    }
+    if (watcher != nullptr) {
+        watcher->Expect(first_slices[pieces]);
+    }
     std::vector<std::size_t> got(pieces, 0);
     std::atomic<std::size_t> next_piece = 0;
     RunOnThreads(threads, [&](unsigned) {
@@ -75,12 +85,12 @@ std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, 
             const std::size_t offset = PieceStart(bytes, expected, piece);
             const std::size_t end = PieceStart(bytes, expected, piece + 1);
             TouchPages(bytes + offset, end - offset);
-            for (std::size_t at = offset; at < end;) {
+            for (std::size_t at = offset, index = first_slices[piece]; at < end; ++index) {
                 const std::size_t wanted = std::min(slice, end - at);
                 const std::size_t count =
                     ReadAt(descriptor, path, {bytes + at, wanted}, start + at);
-                if (watch && count > 0) {
-                    watch(at, {bytes + at, count});
+                if (watcher != nullptr && count > 0) {
+                    watcher->Take(index, at, {bytes + at, count});
                 }
                 at += count;
                 got[piece] += count;
@@ -137,15 +147,15 @@ std::optional<std::uint64_t> FileReading::size() const {
     return BytesFromStart();
 }
 
-std::string FileReading::Read(WorkControl& control, const PieceWatch& watch) {
-    std::string bytes = ReadToEnd(control, watch);
+std::string FileReading::Read(WorkControl& control, PieceWatcher* watcher) {
+    std::string bytes = ReadToEnd(control, watcher);
     if (owned_.is_open()) {
         owned_.Close();
     }
     return bytes;
 }
 
-std::string FileReading::ReadToEnd(WorkControl& control, const PieceWatch& watch) {
+std::string FileReading::ReadToEnd(WorkControl& control, PieceWatcher* watcher) {
     std::string bytes;
     std::size_t size = 0;
     const auto start = static_cast<std::size_t>(start_);
@@ -164,7 +174,8 @@ std::string FileReading::ReadToEnd(WorkControl& control, const PieceWatch& watch
         std::exception_ptr failure;
         bytes.resize_and_overwrite(expected + 1, [&](char* data, std::size_t) {
             try {
-                size = ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control, watch);
+                size =
+                    ReadPiecesAtOnce(descriptor_, path_, data, expected, start, control, watcher);
             } catch (...) {
                 failure = std::current_exception();
             }

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +11,25 @@
 #include "core/system/work_control.h"
 
 namespace quillfen {
+
+// Told of the bytes of a regular file read in pieces (see FileReading::Read)
+// as they come in, so that they can be looked at while they are still in the
+// processor's cache.
+class PieceWatcher {
+  public:
+    virtual ~PieceWatcher() = default;
+    // Before any piece, on the reading's own thread: at most how many there
+    // will be.
+    virtual void Expect(std::size_t pieces) = 0;
+    // Piece `index`: `bytes`, which stand at `offset` from where the reading
+    // started; pieces in the order of their indices stand one after the
+    // other. Called by the thread that read them, right after; several
+    // threads call it at once, the pieces in no order. Bytes read otherwise
+    // (a pipe, the part of a file that grew while it was read) are not told
+    // of, and a file that came up short leaves the pieces that did not come
+    // untold.
+    virtual void Take(std::size_t index, std::size_t offset, std::string_view bytes) = 0;
+};
 
 // Reading a file, or a descriptor from where it stands, up to its end, in two
 // steps. Once made, it knows what the reading needs (whether it reads a
@@ -34,27 +52,20 @@ class FileReading {
     // stood when it was made; nothing for a pipe or a device, which do not tell.
     std::optional<std::uint64_t> size() const;
 
-    // Told of the bytes of a regular file read in pieces as they come in:
-    // `bytes` stand at `offset` from where the reading started. Called by
-    // the thread that read them, right after, while they are still in its
-    // processor's cache; several threads call it at once, the pieces in no
-    // order. Bytes read otherwise (a pipe, the part of a file that grew while
-    // it was read) are not told of.
-    using PieceWatch = std::function<void(std::size_t offset, std::string_view bytes)>;
-
     // Reads up to the end, once. A regular file is read in pieces shared
     // among threads, and its descriptor left standing at its end; `control`
     // hears the share read so far, now and then, and stops the reading
-    // between pieces; `watch`, when given, hears of each piece. A file that Open opened is closed.
-    // Throws FileError(kRead), with FileProblem::kChangedWhileRead for a regular file that came up
-    // short of its size, unless it lies on a file system whose sizes mean nothing
+    // between pieces; `watcher`, when given, hears of each piece. A file that Open opened is
+    // closed. Throws FileError(kRead), with FileProblem::kChangedWhileRead for a regular file that
+    // came up short of its size, unless it lies on a file system whose sizes mean nothing
     // (IsOnPseudoFileSystem): another program cut it, and what came would be
     // a part of it; FileError(kClose).
-    std::string Read(WorkControl& control = WorkControl::Unwatched(), const PieceWatch& watch = {});
+    std::string Read(WorkControl& control = WorkControl::Unwatched(),
+                     PieceWatcher* watcher = nullptr);
 
   private:
     FileReading(OpenedForReading opened, const std::filesystem::path& path);
-    std::string ReadToEnd(WorkControl& control, const PieceWatch& watch);
+    std::string ReadToEnd(WorkControl& control, PieceWatcher* watcher);
     std::uint64_t BytesFromStart() const { return file_size_ > start_ ? file_size_ - start_ : 0; }
 
     SystemFile owned_;

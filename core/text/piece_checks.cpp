@@ -36,8 +36,13 @@ std::size_t CountLinesWithNul(std::string_view text) {
     return lines;
 }
 
-void PieceChecks::Check(std::size_t offset, std::string_view bytes) {
-    Piece piece{.offset = offset, .size = bytes.size()};
+void PieceChecks::Expect(std::size_t pieces) {
+    pieces_.assign(pieces, Piece{});
+}
+
+void PieceChecks::Take(std::size_t index, std::size_t offset, std::string_view bytes) {
+    Piece& piece = pieces_.at(index);
+    piece = {.taken = true, .offset = offset, .size = bytes.size()};
     // A valid text's sequences start at every byte that is no continuation
     // byte, and have at most three of those: past them, and before a
     // sequence that the piece's end cuts, the piece can be checked alone.
@@ -63,21 +68,12 @@ void PieceChecks::Check(std::size_t offset, std::string_view bytes) {
                                      ? bytes.find('\0', last_break + 1) != std::string_view::npos
                                      : true;
     }
-    const std::lock_guard lock(mutex_);
-    pieces_.push_back(piece);
 }
 
 std::optional<BytesFacts> PieceChecks::Of(std::string_view text) const {
-    std::vector<Piece> pieces;
-    {
-        const std::lock_guard lock(mutex_);
-        pieces = pieces_;
-    }
-    std::sort(pieces.begin(), pieces.end(),
-              [](const Piece& a, const Piece& b) { return a.offset < b.offset; });
     std::size_t covered = 0;
-    for (const Piece& piece : pieces) {
-        if (piece.offset != covered) {
+    for (const Piece& piece : pieces_) {
+        if (!piece.taken || piece.offset != covered) {
             return std::nullopt;
         }
         covered += piece.size;
@@ -92,7 +88,7 @@ std::optional<BytesFacts> PieceChecks::Of(std::string_view text) const {
     // Whether the line that goes on at a piece's start has a NUL byte, counted
     // already.
     bool open_line_has_nul = false;
-    for (const Piece& piece : pieces) {
+    for (const Piece& piece : pieces_) {
         if (piece.utf8_checked) {
             facts.valid_utf8 = facts.valid_utf8 && piece.utf8_valid &&
                                IsValidUtf8(text.substr(unchecked, piece.utf8_begin - unchecked));

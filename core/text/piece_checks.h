@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "core/system/file_reading.h"
 
 namespace quillfen {
 
@@ -21,21 +22,27 @@ struct BytesFacts {
 std::size_t CountLinesWithNul(std::string_view text);
 
 // Those questions answered piece by piece, on the threads that read a file's
-// pieces, right after each came in (see FileReading::PieceWatch), then put
-// together once all have: the text is not gone through again for them.
-class PieceChecks {
+// pieces, right after each came in (see PieceWatcher), then put together once
+// all have: the text is not gone through again for them.
+class PieceChecks final : public PieceWatcher {
   public:
-    // Checks `bytes`, which stand at `offset` of the text. Threads may check
-    // pieces at once, in any order; no two pieces overlap.
-    void Check(std::size_t offset, std::string_view bytes);
+    // Makes room for `pieces` pieces, so that the threads that check them
+    // take no memory (a thread's first allocation sets up an arena of its
+    // own).
+    void Expect(std::size_t pieces) override;
+    // Checks `bytes`, which stand at `offset` of the text, as piece `index`.
+    // Threads may check pieces at once, in any order.
+    void Take(std::size_t index, std::size_t offset, std::string_view bytes) override;
 
     // Once every piece is checked: the facts of `text`, whose bytes the
     // pieces were; nothing when the pieces do not make up the whole of it, from
-    // start to end (bytes read that were not told of).
+    // start to end, in the order of their indices (bytes read that were not
+    // told of).
     std::optional<BytesFacts> Of(std::string_view text) const;
 
   private:
     struct Piece {
+        bool taken = false;
         std::size_t offset = 0;
         std::size_t size = 0;
         // [utf8_begin, utf8_end), in the text, is the part of the piece
@@ -57,7 +64,7 @@ class PieceChecks {
         bool nul_in_last_line = false;
     };
 
-    mutable std::mutex mutex_;
+    // By index; each is written by one thread, and read once all are done.
     std::vector<Piece> pieces_;
 };
 

@@ -18,9 +18,8 @@ DecodedText ReadDecodedText(FileReading file, WorkControl& control) {
     WorkControl reading = control.Part(0.0, kShareOfReadingBytes);
     // Each piece checked by the thread that read it, while it is in the cache.
     PieceChecks checks;
-    std::string bytes = file.Read(
-        reading, [&](std::size_t offset, std::string_view piece) { checks.Check(offset, piece); });
-    std::optional<BytesFacts> facts = checks.Of(bytes);
+    std::string bytes = file.Read(reading, &checks);
+    const std::optional<BytesFacts> facts = checks.Of(bytes);
     DecodedText decoded = DecodeText(std::move(bytes), facts);
     control.Report(1.0);
     return decoded;

@@ -36,14 +36,15 @@ TEST_P(PieceChecksTest, PiecesCutAnywhereGiveTheWholeTextsFacts) {
     ASSERT_EQ(CountLinesWithNul(c.text), c.lines_with_nul);
     std::mt19937 random(7);
     for (std::size_t size = 1; size <= c.text.size() + 1; ++size) {
-        std::vector<std::size_t> offsets;
+        std::vector<std::size_t> indices;
         for (std::size_t offset = 0; offset < c.text.size(); offset += size) {
-            offsets.push_back(offset);
+            indices.push_back(indices.size());
         }
-        std::shuffle(offsets.begin(), offsets.end(), random);
+        std::shuffle(indices.begin(), indices.end(), random);
         PieceChecks checks;
-        for (const std::size_t offset : offsets) {
-            checks.Check(offset, std::string_view(c.text).substr(offset, size));
+        checks.Expect(indices.size());
+        for (const std::size_t index : indices) {
+            checks.Take(index, index * size, std::string_view(c.text).substr(index * size, size));
         }
         const std::optional<BytesFacts> facts = checks.Of(c.text);
         ASSERT_TRUE(facts) << "pieces of " << size;
@@ -74,12 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PieceChecksTest, PiecesThatLeaveBytesOutTellNothing) {
     const std::string text = "first line\nsecond line\n";
     PieceChecks gap;
-    gap.Check(0, std::string_view(text).substr(0, 5));
-    gap.Check(6, std::string_view(text).substr(6));
+    gap.Expect(2);
+    gap.Take(0, 0, std::string_view(text).substr(0, 5));
+    gap.Take(1, 6, std::string_view(text).substr(6));
     EXPECT_FALSE(gap.Of(text));
     PieceChecks short_of_the_end;
-    short_of_the_end.Check(0, std::string_view(text).substr(0, 5));
+    short_of_the_end.Expect(1);
+    short_of_the_end.Take(0, 0, std::string_view(text).substr(0, 5));
     EXPECT_FALSE(short_of_the_end.Of(text));
+    PieceChecks one_not_told;
+    one_not_told.Expect(3);
+    one_not_told.Take(0, 0, std::string_view(text).substr(0, 5));
+    one_not_told.Take(1, 5, std::string_view(text).substr(5));
+    EXPECT_FALSE(one_not_told.Of(text));
 }
 
 }  // namespace
