@@ -55,9 +55,9 @@ std::size_t PieceStart(const char* bytes, std::size_t expected, std::size_t inde
 // Reads the `expected` bytes of a regular file from `start` on into `bytes`, in pieces
 // shared among threads: the copying and the fresh memory's page faults are
 // the whole cost of reading a cached file. Each piece is read a slice at a
-// time and each slice handed to `watcher` (when there is one) by the thread that
-// read it, while it is still in that processor's cache. Returns how many
-// bytes came, fewer when the file has shrunk since its size was taken.
+// time, each slice handed to `watcher` (when there is one) by the thread
+// that read it, while it is still in that processor's cache. Returns how
+// many bytes came, fewer when the file has shrunk since its size was taken.
 std::size_t ReadPiecesAtOnce(int descriptor, const std::filesystem::path& path, char* bytes,
                              std::size_t expected, std::size_t start, WorkControl& control,
                              PieceWatcher* watcher) {

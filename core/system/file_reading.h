@@ -55,9 +55,10 @@ class FileReading {
     // Reads up to the end, once. A regular file is read in pieces shared
     // among threads, and its descriptor left standing at its end; `control`
     // hears the share read so far, now and then, and stops the reading
-    // between pieces; `watcher`, when given, hears of each piece. A file that Open opened is
-    // closed. Throws FileError(kRead), with FileProblem::kChangedWhileRead for a regular file that
-    // came up short of its size, unless it lies on a file system whose sizes mean nothing
+    // between pieces; `watcher`, when given, hears of each piece. A file
+    // that Open opened is closed. Throws FileError(kRead), with
+    // FileProblem::kChangedWhileRead for a regular file that came up short of
+    // its size, unless it lies on a file system whose sizes mean nothing
     // (IsOnPseudoFileSystem): another program cut it, and what came would be
     // a part of it; FileError(kClose).
     std::string Read(WorkControl& control = WorkControl::Unwatched(),
