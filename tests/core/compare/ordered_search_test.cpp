@@ -77,7 +77,9 @@ TEST_P(SendFoundInOrderTest, AThrowingSinkStopsTheSearchAndIsThrown) {
 }
 
 TEST_P(SendFoundInOrderTest, AThrowingSearchIsThrownOnceAllAreDone) {
-    const auto [threads, every] = GetParam();
+    // Named apart: clang 14 takes no structured binding into a lambda.
+    const unsigned threads = std::get<0>(GetParam());
+    const std::size_t every = std::get<1>(GetParam());
     const std::string text = Numbers(100'000);
     CheckingSink sink;
     const auto failing = [&](std::string_view run, auto&& emit) {
