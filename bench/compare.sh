@@ -21,12 +21,16 @@
 # line, and `rg -xvf` aborts.
 # Usage: bench/compare.sh [SIZE] (default 1000000, 10000000 works too; RUNS=5 by default;
 # TOOLS="floor gawk" for some of the tools only; QUILLFEN=path/to/quillfen for
-# another build of the program, such as a copy of the one before a change)
+# another build of the program, such as a copy of the one before a change;
+# QUILLFEN_BEFORE=path/to/quillfen with the tool quillfen_before runs such a
+# build beside it, in turn, as a tool of its own, so that both meet the same
+# load)
 set -euo pipefail
 size=${1:-1000000}
 runs=${RUNS:-5}
 root=$(cd "$(dirname "$0")/.." && pwd)
 driver=${QUILLFEN:-"$root/build/release/quillfen"}
+before=${QUILLFEN_BEFORE:-}
 floor="$root/build/release/bench/floor_missing"
 data="$root/build/bench-data"
 peers="$root/build/bench-peers"
@@ -77,6 +81,8 @@ for tool in "${tools[@]}"; do
   seen_tool[$tool]=1
 done
 tools=("${unique[@]}")
+[[ -z ${seen_tool[quillfen_before]:-} || -x $before ]] ||
+  { echo "quillfen_before runs QUILLFEN_BEFORE, which is no program: '$before'" >&2; exit 1; }
 # DuckDB is installed only when it is to run.
 if [[ -n ${seen_tool[duckdb]:-} ]]; then
   if [[ ! -d "$peers/node_modules/@duckdb/node-api" ]]; then
@@ -90,6 +96,7 @@ fi
 declare -A commands=(
   [quillfen]="'$driver' --missing '$a' '$b'"
   [quillfen_1core]="taskset -c 0 '$driver' --missing '$a' '$b'"
+  [quillfen_before]="'$before' --missing '$a' '$b'"
   [quillfen_common]="'$driver' --common '$a' '$b'"
   [quillfen_unique]="'$driver' --missing --unique '$a' '$b'"
   [quillfen_ignore_case]="'$driver' --missing --ignore-case '$a' '$b'"
