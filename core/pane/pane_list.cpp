@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -225,10 +227,33 @@ std::size_t PieceStart(std::string_view line, std::size_t piece) {
     return start > lowest ? start : at;
 }
 
+namespace {
+
+// How many bytes of `bits` have their top bit set, where no other bit is.
+std::size_t TopBitsSet(std::uint64_t bits) {
+    return static_cast<std::size_t>(((bits >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+}  // namespace
+
 std::size_t Utf16Units(std::string_view utf8) {
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
     std::size_t units = 0;
-    for (const char byte : utf8) {
-        const auto value = static_cast<unsigned char>(byte);
+    std::size_t at = 0;
+    // Eight bytes at a time: each byte's top bit, shifted onto by the bits
+    // below it in the same byte, tells a byte that continues a character
+    // (10xxxxxx) and one that starts a character of four bytes (11110xxx),
+    // which takes two units.
+    for (; at + 8 <= utf8.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, utf8.data() + at, 8);
+        const std::uint64_t continuing = word & ~(word << 1) & kTopBits;
+        const std::uint64_t four_byte_starts =
+            word & (word << 1) & (word << 2) & (word << 3) & kTopBits;
+        units += 8 - TopBitsSet(continuing) + TopBitsSet(four_byte_starts);
+    }
+    for (; at < utf8.size(); ++at) {
+        const auto value = static_cast<unsigned char>(utf8[at]);
         units += (value & 0xC0) != 0x80;  // a character starts
         units += value >= 0xF0;           // and needs two units
     }
