@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <stdexcept>
 
 #include "core/text/line_splitting.h"
@@ -40,10 +41,13 @@ bool TextLineKeys::IsExactly(std::uint32_t start, std::string_view line) const {
 EntryKeys::EntryKeys(const PaneSnapshot& snapshot) {
     const LineChunks& chunks = snapshot.chunks();
     std::size_t longest = 1;
-    chunk_lines_.reserve(chunks.size());
+    chunks_.reserve(chunks.size());
     for (const auto& chunk : chunks) {
-        chunk_lines_.push_back(chunk->lines);
-        longest = std::max(longest, chunk->lines.size());
+        const ChunkLines& lines = chunk->lines;
+        const auto slots = reinterpret_cast<std::uintptr_t>(lines.slot_array());
+        assert((slots & 3) == 0);
+        chunks_.push_back({lines.base(), slots | static_cast<std::uintptr_t>(lines.packing())});
+        longest = std::max(longest, lines.size());
     }
     line_bits_ = static_cast<unsigned>(std::bit_width(longest - 1));
     line_mask_ = static_cast<std::uint32_t>((std::uint64_t{1} << line_bits_) - 1);

@@ -9,6 +9,7 @@
 
 #include "core/compare/case_folding.h"
 #include "core/compare/line_hash.h"
+#include "core/pane/chunk_lines.h"
 #include "core/pane/pane_snapshot.h"
 
 namespace quillfen {
@@ -138,20 +139,36 @@ class EntryKeys {
         return static_cast<std::uint32_t>(place.chunk << line_bits_ | place.line);
     }
     std::string_view At(std::uint32_t ref) const {
-        return chunk_lines_[ref >> line_bits_][ref & line_mask_];
+        const ChunkPlace& chunk = chunks_[ref >> line_bits_];
+        return ChunkLines::LineAt(chunk.base, chunk.slot_array(), chunk.packing(), ref & line_mask_);
     }
     static std::uint64_t Hash(std::string_view line, std::uint64_t seed) {
         return HashLine(line, seed);
     }
     bool Is(std::uint32_t ref, std::string_view line) const { return SameLine(At(ref), line); }
     void Prefetch(std::uint32_t ref) const {
-        chunk_lines_[ref >> line_bits_].Prefetch(ref & line_mask_);
+        const ChunkPlace& chunk = chunks_[ref >> line_bits_];
+        __builtin_prefetch(static_cast<const std::byte*>(chunk.slot_array()) +
+                           (ref & line_mask_) * ChunkLines::SlotBytes(chunk.packing()));
     }
     void PrefetchText(std::uint32_t ref) const { __builtin_prefetch(At(ref).data()); }
 
   private:
-    // Each chunk's lines, as the snapshot's chunks hold them.
-    std::vector<ChunkLines> chunk_lines_;
+    // Where each chunk's lines are told of, as the snapshot's chunks hold
+    // them, in 16 bytes: the lookups read one for every line they find, and
+    // those of a million lines then stay in the processor's nearest cache.
+    // The slots are at least 4-byte aligned, which leaves their address's
+    // lowest two bits for the packing.
+    struct ChunkPlace {
+        const char* base;
+        std::uintptr_t slots_and_packing;
+
+        const void* slot_array() const {
+            return reinterpret_cast<const void*>(slots_and_packing & ~std::uintptr_t{3});
+        }
+        LinePacking packing() const { return static_cast<LinePacking>(slots_and_packing & 3); }
+    };
+    std::vector<ChunkPlace> chunks_;
     unsigned line_bits_ = 0;
     std::uint32_t line_mask_ = 0;
 };

@@ -26,6 +26,14 @@ void FillSlots(std::span<const std::string_view> lines, const char* base, std::b
 
 }  // namespace
 
+std::string_view ChunkLines::WiderLineAt(const char* base, const void* slot_data,
+                                         LinePacking packing, std::size_t index) {
+    if (packing == LinePacking::k32) {
+        return At(base, static_cast<const Slot32*>(slot_data)[index]);
+    }
+    return static_cast<const std::string_view*>(slot_data)[index];
+}
+
 PackedLines::PackedLines(std::span<const std::string_view> lines) : size_(lines.size()) {
     std::uintptr_t lowest = std::numeric_limits<std::uintptr_t>::max();
     std::uintptr_t highest = 0;

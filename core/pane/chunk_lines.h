@@ -13,6 +13,7 @@ namespace quillfen {
 // them, each line's start and length in 16 bits each when the run's bytes
 // span less than 64 KiB (most runs of a few hundred lines), in 32 bits when
 // they span less than 4 GiB, or as whole views otherwise.
+// Its values fit in two bits (see EntryKeys).
 enum class LinePacking : std::uint8_t { k16, k32, kViews };
 
 // A run of lines by their places in memory, packed (see LinePacking): a
@@ -29,15 +30,7 @@ class ChunkLines {
     LinePacking packing() const { return packing_; }
 
     std::string_view operator[](std::size_t index) const {
-        switch (packing_) {
-            case LinePacking::k16:
-                return At(static_cast<const Slot16*>(slots_)[index]);
-            case LinePacking::k32:
-                return At(static_cast<const Slot32*>(slots_)[index]);
-            case LinePacking::kViews:
-                break;
-        }
-        return static_cast<const std::string_view*>(slots_)[index];
+        return LineAt(base_, slots_, packing_, index);
     }
     std::string_view back() const { return (*this)[size_ - 1]; }
 
@@ -54,12 +47,12 @@ class ChunkLines {
         switch (packing_) {
             case LinePacking::k16:
                 for (std::size_t line = begin; line < end; ++line) {
-                    visit(At(static_cast<const Slot16*>(slots_)[line]), line);
+                    visit(At(base_, static_cast<const Slot16*>(slots_)[line]), line);
                 }
                 return;
             case LinePacking::k32:
                 for (std::size_t line = begin; line < end; ++line) {
-                    visit(At(static_cast<const Slot32*>(slots_)[line]), line);
+                    visit(At(base_, static_cast<const Slot32*>(slots_)[line]), line);
                 }
                 return;
             case LinePacking::kViews:
@@ -70,9 +63,20 @@ class ChunkLines {
         }
     }
 
-    // Asks the processor for the slot of line `index`, soon to be read.
-    void Prefetch(std::size_t index) const {
-        __builtin_prefetch(static_cast<const std::byte*>(slots_) + index * SlotBytes(packing_));
+    // Where the lines are told of, for readers that keep only that of many
+    // runs (see LineAt).
+    const char* base() const { return base_; }
+    const void* slot_array() const { return slots_; }
+
+    // Line `index` of the lines that `slot_data`, packed as `packing`,
+    // place from `base`. Small where it is called, so that the lookups that
+    // call it stay whole: the wider packings, of long lines, are a call away.
+    static std::string_view LineAt(const char* base, const void* slot_data, LinePacking packing,
+                                   std::size_t index) {
+        if (packing == LinePacking::k16) [[likely]] {
+            return At(base, static_cast<const Slot16*>(slot_data)[index]);
+        }
+        return WiderLineAt(base, slot_data, packing, index);
     }
 
     class Iterator {
@@ -119,9 +123,12 @@ class ChunkLines {
     }
 
   private:
+    static std::string_view WiderLineAt(const char* base, const void* slot_data,
+                                        LinePacking packing, std::size_t index);
+
     template <typename Slot>
-    std::string_view At(Slot slot) const {
-        return {base_ + slot.start, slot.length};
+    static std::string_view At(const char* base, Slot slot) {
+        return {base + slot.start, slot.length};
     }
 
     const char* base_ = nullptr;
