@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -33,13 +34,15 @@ namespace {
 const QString kStandardInput = QStringLiteral("-");
 
 // Reads what cat reads: a file, standard input, a device, a FIFO, a process
-// substitution; a folder is refused.
+// substitution; a folder is refused. In huge pages: the text goes back to
+// the system when the command ends.
 quillfen::DecodedText ReadSide(const QString& name) {
-    if (name == kStandardInput) {
-        return quillfen::ReadDecodedText(quillfen::FileReading(
-            quillfen::kStandardInput, StandardStreamName(quillfen::kStandardInput)));
-    }
-    return quillfen::ReadDecodedText(quillfen::FileReading::OpenFileOrStream(FilePath(name)));
+    quillfen::FileReading reading =
+        name == kStandardInput ? quillfen::FileReading(quillfen::kStandardInput,
+                                                       StandardStreamName(quillfen::kStandardInput))
+                               : quillfen::FileReading::OpenFileOrStream(FilePath(name));
+    reading.UseHugePages();
+    return quillfen::ReadDecodedText(std::move(reading));
 }
 
 // The pipe that `name` names, or that standard input is.

@@ -164,11 +164,10 @@ std::string FileReading::ReadToEnd(WorkControl& control, PieceWatcher* watcher) 
         // end shows without growing; the pieces are written before the
         // string's size counts them, so no time goes into zeroing memory first.
         const auto expected = static_cast<std::size_t>(BytesFromStart());
-        // In huge pages where the system gives them: fresh small pages cost
-        // a fault each where they are filled and again where they are given
-        // back, which for a 24 MB file took longer than reading it.
         bytes.reserve(expected + 1);
-        AdviseHugePages(bytes.data(), expected + 1);
+        if (huge_pages_) {
+            AdviseHugePages(bytes.data(), expected + 1);
+        }
         // Nothing may be thrown out of resize_and_overwrite's operation: a
         // failed or stopped read is carried past it.
         std::exception_ptr failure;

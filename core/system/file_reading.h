@@ -52,6 +52,17 @@ class FileReading {
     // stood when it was made; nothing for a pipe or a device, which do not tell.
     std::optional<std::uint64_t> size() const;
 
+    // Has a regular file's bytes read into memory in huge pages where the
+    // system gives them. For memory that is given back soon after, as a
+    // command's is: small pages fresh from the system cost a fault each and
+    // as much again when given back (`quillfen --missing` on two files of
+    // 24 MB took 41 ms with small pages, 34 with huge ones; of 240 MB, 223
+    // against 134). Where memory is kept and more comes after, as in a
+    // window's loads, huge pages came dearer than the small ones that the
+    // process had had before (the right pane's load at 1M lines: 41 ms
+    // against 30).
+    void UseHugePages() { huge_pages_ = true; }
+
     // Reads up to the end, once. A regular file is read in pieces shared
     // among threads, and its descriptor left standing at its end; `control`
     // hears the share read so far, now and then, and stops the reading
@@ -73,6 +84,7 @@ class FileReading {
     int descriptor_ = -1;
     std::filesystem::path path_;
     bool regular_ = false;
+    bool huge_pages_ = false;
     std::uint64_t file_size_ = 0;
     std::uint64_t start_ = 0;
 };
