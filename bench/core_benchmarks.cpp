@@ -146,6 +146,26 @@ void BM_SplitTrimmedLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitTrimmedLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// A load's last step: a decoded text cut into a pane's chunks, its lines
+// trimmed, packed and counted for the pane, on the threads a text of its
+// size gets.
+void BM_EntryChunksOfText(benchmark::State& state) {
+    const std::string text = Join(MakeLines(state.range(0), 2), " \r\n");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = text;
+        LineRuns runs(copy);
+        state.ResumeTiming();
+        LineChunks chunks = EntryChunksOfText(std::move(copy), std::move(runs));
+        benchmark::DoNotOptimize(chunks);
+        state.PauseTiming();
+        chunks.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_EntryChunksOfText)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Two texts of list lines, the right one holding 90% of the left's lines,
 // shuffled.
 std::pair<std::string, std::string> MakeListTexts(std::size_t lines) {

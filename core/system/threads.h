@@ -2,12 +2,13 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "core/system/kept_threads.h"
 #include "core/system/team_barrier.h"
 
 namespace quillfen {
@@ -16,6 +17,9 @@ namespace quillfen {
 // allowed on (its affinity: taskset or cgroups on Linux, start /affinity or
 // a job on Windows), at most 16.
 unsigned UsableThreads();
+
+// The running process's number, which tells a process forked from it apart.
+std::uint64_t ThisProcessId();
 
 // From how much work on, by what it is counted in, a piece of work is worth
 // the threads' start; below, it runs on the caller's thread alone.
@@ -34,35 +38,29 @@ inline unsigned ThreadsFor(std::size_t amount, std::size_t threads_from) {
 }
 
 // Runs `work(thread)` for thread = 0 .. threads - 1, each on a thread of its
-// own but the last on the caller's; returns when all are done, rethrowing
-// the first exception one of them threw. Shares whose thread the system will
-// not start (no room for its stack under a memory limit) run on the caller's
-// thread instead.
+// own (a kept one, see KeptThreads) but the last on the caller's; returns when
+// all are done, rethrowing the first exception one of them threw. Shares whose
+// thread the system will not start (no room for its stack under a memory
+// limit) run on the caller's thread instead.
 template <typename Work>
 void RunOnThreads(unsigned threads, Work&& work) {
+    if (threads == 0) {
+        return;
+    }
     std::vector<std::exception_ptr> failures(threads);
-    const auto run = [&](unsigned thread) {
+    const std::function<void(unsigned)> run = [&](unsigned thread) {
         try {
             work(thread);
         } catch (...) {
             failures[thread] = std::current_exception();
         }
     };
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads);
-        unsigned started = 0;
-        for (; started + 1 < threads; ++started) {
-            try {
-                workers.emplace_back(run, started);
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: this one runs the rest
-            }
-        }
-        for (unsigned thread = started; thread < threads; ++thread) {
-            run(thread);
-        }
+    TasksFinished finished;
+    const unsigned started = KeptThreads::OfThisProcess().Start(threads - 1, run, finished);
+    for (unsigned thread = started; thread < threads; ++thread) {
+        run(thread);
     }
+    finished.WaitFor(started);
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);
@@ -133,25 +131,17 @@ void RunAsTeam(unsigned threads, Work&& work) {
             between_steps->arrive_and_drop();
         }
     };
-    {
-        std::vector<std::jthread> workers;
-        workers.reserve(threads);
-        while (workers.size() + 1 < threads) {
-            const auto index = static_cast<unsigned>(workers.size());
-            try {
-                workers.emplace_back([&, index] {
-                    team_known.Wait();
-                    run(index);
-                });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the team is those started
-            }
-        }
-        team_size = static_cast<unsigned>(workers.size()) + 1;
-        between_steps.emplace(team_size, StopWhenOneFailed{&one_failed, &stop});
-        team_known.Open();
-        run(team_size - 1);
-    }
+    const std::function<void(unsigned)> team_member = [&](unsigned index) {
+        team_known.Wait();
+        run(index);
+    };
+    TasksFinished finished;
+    const unsigned started = KeptThreads::OfThisProcess().Start(threads - 1, team_member, finished);
+    team_size = started + 1;
+    between_steps.emplace(team_size, StopWhenOneFailed{&one_failed, &stop});
+    team_known.Open();
+    run(team_size - 1);
+    finished.WaitFor(started);
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);

@@ -20,4 +20,8 @@ unsigned UsableThreads() {
     return static_cast<unsigned>(std::clamp(count, 1, 16));
 }
 
+std::uint64_t ThisProcessId() {
+    return ::GetCurrentProcessId();
+}
+
 }  // namespace quillfen
