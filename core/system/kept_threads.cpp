@@ -1,5 +1,6 @@
 #include "core/system/kept_threads.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/system/threads.h"
@@ -49,6 +50,14 @@ unsigned KeptThreads::Start(unsigned count, const std::function<void(unsigned)>&
     return count;
 }
 
+void KeptThreads::WaitFor(const TasksFinished& finished, unsigned started) {
+    if (started == 0) {
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    task_finished_.wait(lock, [&] { return finished.count >= started; });
+}
+
 void KeptThreads::Serve() {
     std::unique_lock lock(mutex_);
     while (true) {
@@ -61,12 +70,11 @@ void KeptThreads::Serve() {
         lock.unlock();
         (*task.work)(task.index);
         lock.lock();
-        // Idle again before the task is told finished, so that the work's
-        // next step, which may start at once, finds this thread to wake.
+        // Idle again as the task is counted, so that the work's next step,
+        // which may start at once, finds this thread to wake.
         ++idle_;
-        lock.unlock();
-        task.finished->Finish();
-        lock.lock();
+        ++task.finished->count;
+        task_finished_.notify_all();
     }
 }
 

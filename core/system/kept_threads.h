@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,27 +11,11 @@
 
 namespace quillfen {
 
-// Counts the tasks that StartOnKeptThreads started as they finish, for the
-// caller to wait for them all.
-class TasksFinished {
-  public:
-    void Finish() {
-        {
-            const std::lock_guard lock(mutex_);
-            ++finished_;
-        }
-        changed_.notify_all();
-    }
-    // Returns once `count` tasks have finished.
-    void WaitFor(unsigned count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return finished_ >= count; });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    unsigned finished_ = 0;
+// How many of the tasks that KeptThreads::Start started have finished; kept
+// under the threads' own lock, which outlives every caller, so that a task's
+// thread touches nothing of the caller's once its count is in.
+struct TasksFinished {
+    unsigned count = 0;
 };
 
 // Threads kept from one piece of work to the next, so that a team's threads
@@ -49,8 +34,8 @@ class KeptThreads {
     ~KeptThreads();
 
     // Runs task(index) for index = 0 .. count - 1 at once, each on a kept
-    // thread of its own, starting threads where too few are idle; each calls
-    // `finished.Finish()` when its task returns. Returns how many it
+    // thread of its own, starting threads where too few are idle; each is
+    // counted in `finished` when its task returns. Returns how many it
     // started: fewer than `count` only when the system starts no more
     // threads (no room for a stack under a memory limit), and none in a
     // process forked from the one whose threads these were, which has none of
@@ -58,6 +43,8 @@ class KeptThreads {
     // `finished` has counted all that were started.
     unsigned Start(unsigned count, const std::function<void(unsigned)>& task,
                    TasksFinished& finished);
+    // Returns once `started` of the tasks counted in `finished` have finished.
+    void WaitFor(const TasksFinished& finished, unsigned started);
 
   private:
     struct Task {
@@ -70,6 +57,7 @@ class KeptThreads {
     const std::uint64_t process_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable task_finished_;
     std::deque<Task> waiting_;  // under mutex_
     // Threads that will take a task as soon as one waits, less the tasks
     // that wait: never below zero, so that no task waits for another.

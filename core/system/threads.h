@@ -60,7 +60,7 @@ void RunOnThreads(unsigned threads, Work&& work) {
     for (unsigned thread = started; thread < threads; ++thread) {
         run(thread);
     }
-    finished.WaitFor(started);
+    KeptThreads::OfThisProcess().WaitFor(finished, started);
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);
@@ -141,7 +141,7 @@ void RunAsTeam(unsigned threads, Work&& work) {
     between_steps.emplace(team_size, StopWhenOneFailed{&one_failed, &stop});
     team_known.Open();
     run(team_size - 1);
-    finished.WaitFor(started);
+    KeptThreads::OfThisProcess().WaitFor(finished, started);
     for (const std::exception_ptr& failure : failures) {
         if (failure) {
             std::rethrow_exception(failure);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -118,6 +119,50 @@ TEST(RunAsTeam, FifteenThreadsPassTwoHundredWaitsInStep) {
     });
     EXPECT_FALSE(out_of_step);
     EXPECT_GT(arrivals[kSteps - 1].load(), 0);
+}
+
+// The threads of one piece of work serve the next: kept and woken, not
+// started again. A thread started afresh would have done none of it before.
+TEST(RunOnThreads, TheNextWorkRunsOnTheThreadsKeptFromTheLast) {
+    constexpr unsigned kThreads = 8;
+    static thread_local int shares_done_here = 0;
+    std::atomic<int> most_on_one_thread = 0;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int run = 0; run < 20; ++run) {
+        RunOnThreads(kThreads, [&](unsigned) {
+            if (std::this_thread::get_id() != caller) {
+                const int done = ++shares_done_here;
+                int most = most_on_one_thread.load();
+                while (done > most && !most_on_one_thread.compare_exchange_weak(most, done)) {
+                }
+            }
+        });
+    }
+    EXPECT_GT(most_on_one_thread.load(), 1);
+}
+
+// Two teams at once, as two files read beside each other make: each has all
+// its threads at once, and neither waits for the other's.
+TEST(RunAsTeam, TwoTeamsAtOnceEachHaveAllTheirThreads) {
+    constexpr unsigned kThreads = 15;
+    constexpr int kSteps = 50;
+    const auto team = [] {
+        std::atomic<unsigned> smallest_team = kThreads;
+        RunAsTeam(kThreads, [&](TeamThread& me) {
+            smallest_team = std::min(smallest_team.load(), me.count());
+            for (int step = 0; step < kSteps; ++step) {
+                if (!me.WaitForTheOthers()) {
+                    return;
+                }
+            }
+        });
+        return smallest_team.load();
+    };
+    for (int round = 0; round < 20; ++round) {
+        auto other = std::async(std::launch::async, team);
+        EXPECT_EQ(team(), kThreads);
+        EXPECT_EQ(other.get(), kThreads);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RunAsTeamTest, ::testing::Values(1u, 2u, 7u, UsableThreads()));
