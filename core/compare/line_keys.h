@@ -140,7 +140,8 @@ class EntryKeys {
     }
     std::string_view At(std::uint32_t ref) const {
         const ChunkPlace& chunk = chunks_[ref >> line_bits_];
-        return ChunkLines::LineAt(chunk.base, chunk.slot_array(), chunk.packing(), ref & line_mask_);
+        return ChunkLines::LineAt(chunk.base, chunk.slot_array(), chunk.packing(),
+                                  ref & line_mask_);
     }
     static std::uint64_t Hash(std::string_view line, std::uint64_t seed) {
         return HashLine(line, seed);
