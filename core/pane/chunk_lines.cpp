@@ -11,14 +11,18 @@ std::uintptr_t AddressOf(const char* place) {
     return reinterpret_cast<std::uintptr_t>(place);
 }
 
+// Where `line` starts in memory: only its place is asked, not its bytes.
+std::uintptr_t StartOf(std::string_view line) {
+    return reinterpret_cast<std::uintptr_t>(line.data());
+}
+
 template <typename Slot>
 void FillSlots(std::span<const std::string_view> lines, const char* base, std::byte* storage) {
     using Offset = decltype(Slot::start);
     auto* slots = reinterpret_cast<Slot*>(storage);
     for (std::size_t line = 0; line < lines.size(); ++line) {
         const std::string_view view = lines[line];
-        const std::uintptr_t start =
-            view.data() == nullptr ? 0 : AddressOf(view.data()) - AddressOf(base);
+        const std::uintptr_t start = view.data() == nullptr ? 0 : StartOf(view) - AddressOf(base);
         std::construct_at(slots + line,
                           Slot{static_cast<Offset>(start), static_cast<Offset>(view.size())});
     }
@@ -38,12 +42,12 @@ PackedLines::PackedLines(std::span<const std::string_view> lines) : size_(lines.
     std::uintptr_t lowest = std::numeric_limits<std::uintptr_t>::max();
     std::uintptr_t highest = 0;
     for (const std::string_view line : lines) {
-        if (line.data() != nullptr && AddressOf(line.data()) < lowest) {
-            lowest = AddressOf(line.data());
+        if (line.data() != nullptr && StartOf(line) < lowest) {
+            lowest = StartOf(line);
             base_ = line.data();
         }
         if (line.data() != nullptr) {
-            highest = std::max(highest, AddressOf(line.data()) + line.size());
+            highest = std::max(highest, StartOf(line) + line.size());
         }
     }
     const std::uintptr_t span = base_ == nullptr ? 0 : highest - lowest;
